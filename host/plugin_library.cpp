@@ -1,0 +1,57 @@
+#include "host/plugin_library.h"
+
+#include <cstring>
+
+#include "platform/dynamic_library.h"
+
+namespace quorbelix::host {
+namespace {
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function* function, std::string* missing) {
+  void* const address = FindExport(library, name);
+  if (address == nullptr) {
+    if (!missing->empty()) *missing += ", ";
+    *missing += name;
+    return false;
+  }
+  std::memcpy(function, &address, sizeof address);
+  return true;
+}
+
+}  // namespace
+
+PluginLibrary::~PluginLibrary() {
+  if (library_ != nullptr) CloseDynamicLibrary(library_);
+}
+
+LoadOutcome PluginLibrary::Load(const std::string& path, std::string* error) {
+  std::string reason;
+  library_ = OpenDynamicLibrary(path, &reason);
+  if (library_ == nullptr) {
+    *error = "cannot load plugin library '" + path + "': " + reason;
+    return LoadOutcome::kNotLoaded;
+  }
+  std::string missing;
+  bool complete = Resolve(library_, "InitializePlugin", &exports_.InitializePlugin, &missing);
+  complete &= Resolve(library_, "UninitializePlugin", &exports_.UninitializePlugin, &missing);
+  complete &= Resolve(library_, "ServiceStart", &exports_.ServiceStart, &missing);
+  complete &= Resolve(library_, "ServiceStop", &exports_.ServiceStop, &missing);
+  complete &= Resolve(library_, "GetPluginInfo", &exports_.GetPluginInfo, &missing);
+  complete &= Resolve(library_, "GetCppObject", &exports_.GetCppObject, &missing);
+  if (!complete) {
+    *error = "plugin library '" + path + "' lacks the export(s) " + missing;
+    return LoadOutcome::kExportMissing;
+  }
+  return LoadOutcome::kLoaded;
+}
+
+void* PluginLibrary::Find(const char* name) const {
+  return FindExport(library_, name);
+}
+
+std::string PluginLibrary::DefaultPath() {
+  return ExecutableDirectory() + QUORBELIX_PLUGIN_FILE_NAME;
+}
+
+}  // namespace quorbelix::host

@@ -1,0 +1,43 @@
+// A plugin library loaded by path, with its six exports found by name, as a host loads one.
+// Unloaded when the object goes.
+#pragma once
+
+#include <string>
+
+#include "platform/abi.h"
+
+namespace quorbelix::host {
+
+struct PluginExports {
+  void(COMPONENT_CALL* InitializePlugin)(void* host);
+  void(COMPONENT_CALL* UninitializePlugin)(void* unused);
+  void(COMPONENT_CALL* ServiceStart)(void* unused);
+  void(COMPONENT_CALL* ServiceStop)(void* unused);
+  void(COMPONENT_CALL* GetPluginInfo)(void* info);
+  void*(COMPONENT_CALL* GetCppObject)(const char* identifier);
+};
+
+enum class LoadOutcome { kLoaded, kNotLoaded, kExportMissing };
+
+class PluginLibrary {
+ public:
+  PluginLibrary() = default;
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
+  ~PluginLibrary();
+
+  // Loads the library at `path` and finds all six exports; otherwise `*error` says what failed.
+  LoadOutcome Load(const std::string& path, std::string* error);
+  const PluginExports& exports() const { return exports_; }
+  // Any export by name, or null.
+  void* Find(const char* name) const;
+
+  // The project's own plugin, built beside the running program.
+  static std::string DefaultPath();
+
+ private:
+  void* library_ = nullptr;
+  PluginExports exports_ = {};
+};
+
+}  // namespace quorbelix::host

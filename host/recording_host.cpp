@@ -1,0 +1,375 @@
+#include "host/recording_host.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "host/contract.h"
+#include "host/utf8.h"
+
+namespace quorbelix::host {
+namespace {
+
+struct Operation {
+  HostObjectKind kind;
+  int slot;
+  const char* name;
+};
+
+constexpr Operation kOperations[] = {
+    {HostObjectKind::kHost, 0, "QueryInterface"},
+    {HostObjectKind::kHost, 1, "AddRef"},
+    {HostObjectKind::kHost, 2, "Release"},
+    {HostObjectKind::kHost, 8, "GetService"},
+    {HostObjectKind::kHost, 11, "HasService"},
+    {HostObjectKind::kLogService, 0, "QueryInterface"},
+    {HostObjectKind::kLogService, 1, "AddRef"},
+    {HostObjectKind::kLogService, 2, "Release"},
+    {HostObjectKind::kLog, 0, "QueryInterface"},
+    {HostObjectKind::kLog, 1, "AddRef"},
+    {HostObjectKind::kLog, 2, "Release"},
+    {HostObjectKind::kLog, 3, "Write"},
+    {HostObjectKind::kPluginInfo, 3, "AddService"},
+    {HostObjectKind::kPluginInfo, 17, "SetAuthor"},
+    {HostObjectKind::kPluginInfo, 18, "SetDescription"},
+    {HostObjectKind::kPluginInfo, 20, "SetPluginId"},
+    {HostObjectKind::kPluginInfo, 22, "SetName"},
+    {HostObjectKind::kPluginInfo, 24, "SetVersionText"},
+    {HostObjectKind::kPluginInfo, 25, "SetVersion"},
+    {HostObjectKind::kServiceInfo, 0, "QueryInterface"},
+    {HostObjectKind::kServiceInfo, 1, "AddRef"},
+    {HostObjectKind::kServiceInfo, 2, "Release"},
+    {HostObjectKind::kServiceInfo, 20, "SetAuthor"},
+    {HostObjectKind::kServiceInfo, 22, "SetDescription"},
+    {HostObjectKind::kServiceInfo, 29, "SetInterfaceName"},
+    {HostObjectKind::kServiceInfo, 31, "SetVersion"},
+};
+
+const char* OperationName(HostObjectKind kind, int slot) {
+  for (const Operation& operation : kOperations) {
+    if (operation.kind == kind && operation.slot == slot) return operation.name;
+  }
+  return "unlisted";
+}
+
+void PrintUnlistedCall(const RecordedCall& call) {
+  std::fprintf(stderr, "plugin called %s, a position the contract does not give; aborting\n",
+               DescribeCall(call).c_str());
+  std::fflush(stderr);
+}
+
+std::atomic<RecordingHost::UnlistedSlotHandler> unlistedSlotHandler{&PrintUnlistedCall};
+
+bool IsLogServiceId(const WideChar* text) {
+  if (text == nullptr) return false;
+  for (std::size_t index = 0; index < sizeof kLogServiceId / sizeof kLogServiceId[0]; ++index) {
+    if (static_cast<char16_t>(text[index]) != kLogServiceId[index]) return false;
+  }
+  return true;
+}
+
+using Self = RecordingObject*;
+
+std::int32_t COMPONENT_CALL QueryInterface(Self self, const void* iid, void** out) {
+  RecordingHost& host = *self->owner;
+  host.Record(*self, 0);
+  if (self->kind == HostObjectKind::kLogService && host.behaviour().logAnswersILog &&
+      iid != nullptr && out != nullptr &&
+      std::memcmp(iid, kLogInterfaceId, sizeof kLogInterfaceId) == 0) {
+    ++host.log()->references;
+    *out = host.log();
+    return kOk;
+  }
+  return kNoInterface;
+}
+
+std::uint32_t COMPONENT_CALL AddRef(Self self) {
+  self->owner->Record(*self, 1);
+  return static_cast<std::uint32_t>(++self->references);
+}
+
+std::uint32_t COMPONENT_CALL Release(Self self) {
+  self->owner->Record(*self, 2);
+  return static_cast<std::uint32_t>(--self->references);
+}
+
+void COMPONENT_CALL GetService(Self self, const WideChar* serviceId, void** service) {
+  RecordingHost& host = *self->owner;
+  host.RecordText(*self, 8, serviceId);
+  if (service != nullptr && host.behaviour().givesLogService && IsLogServiceId(serviceId)) {
+    ++host.logService()->references;
+    *service = host.logService();
+  }
+}
+
+std::uint32_t COMPONENT_CALL HasService(Self self, const WideChar* serviceId) {
+  self->owner->RecordText(*self, 11, serviceId);
+  return IsLogServiceId(serviceId) ? self->owner->behaviour().hasServiceAnswer : 0;
+}
+
+void COMPONENT_CALL AddService(Self self, const WideChar* serviceId, void** record) {
+  RecordingHost& host = *self->owner;
+  RecordingObject* added =
+      record != nullptr && host.behaviour().givesServiceRecord ? host.AddServiceRecord() : nullptr;
+  // Recorded against the record it made, so that the description can pair them.
+  RecordingObject marker{nullptr, &host, HostObjectKind::kPluginInfo, added ? added->record : -1};
+  host.RecordText(marker, 3, serviceId);
+  if (added != nullptr) *record = added;
+}
+
+template <int Slot>
+void COMPONENT_CALL TakeText(Self self, const WideChar* text) {
+  self->owner->RecordText(*self, Slot, text);
+}
+
+template <int Slot>
+void COMPONENT_CALL Unlisted(Self self) {
+  self->owner->RecordUnlisted(*self, Slot);
+}
+
+using Table = std::array<TableEntry, kTableSize>;
+
+template <std::size_t... Slots>
+Table UnlistedTable(std::index_sequence<Slots...>) {
+  return {{reinterpret_cast<TableEntry>(&Unlisted<static_cast<int>(Slots)>)...}};
+}
+
+template <typename Function>
+void Put(Table& table, int slot, Function function) {
+  table[static_cast<std::size_t>(slot)] = reinterpret_cast<TableEntry>(function);
+}
+
+const TableEntry* TableFor(HostObjectKind kind) {
+  static const std::array<Table, 5> tables = [] {
+    std::array<Table, 5> all;
+    for (Table& table : all) table = UnlistedTable(std::make_index_sequence<kTableSize>());
+    for (HostObjectKind counted : {HostObjectKind::kHost, HostObjectKind::kLogService,
+                                   HostObjectKind::kLog, HostObjectKind::kServiceInfo}) {
+      Table& table = all[static_cast<std::size_t>(counted)];
+      Put(table, 0, &QueryInterface);
+      Put(table, 1, &AddRef);
+      Put(table, 2, &Release);
+    }
+    Table& host = all[static_cast<std::size_t>(HostObjectKind::kHost)];
+    Put(host, 8, &GetService);
+    Put(host, 11, &HasService);
+    Put(all[static_cast<std::size_t>(HostObjectKind::kLog)], 3, &TakeText<3>);
+    Table& pluginInfo = all[static_cast<std::size_t>(HostObjectKind::kPluginInfo)];
+    Put(pluginInfo, 3, &AddService);
+    Put(pluginInfo, 17, &TakeText<17>);
+    Put(pluginInfo, 18, &TakeText<18>);
+    Put(pluginInfo, 20, &TakeText<20>);
+    Put(pluginInfo, 22, &TakeText<22>);
+    Put(pluginInfo, 24, &TakeText<24>);
+    Put(pluginInfo, 25, &TakeText<25>);
+    Table& serviceInfo = all[static_cast<std::size_t>(HostObjectKind::kServiceInfo)];
+    Put(serviceInfo, 20, &TakeText<20>);
+    Put(serviceInfo, 22, &TakeText<22>);
+    Put(serviceInfo, 29, &TakeText<29>);
+    Put(serviceInfo, 31, &TakeText<31>);
+    return all;
+  }();
+  return tables[static_cast<std::size_t>(kind)].data();
+}
+
+void Initialise(RecordingObject& object, RecordingHost* owner, HostObjectKind kind, int record) {
+  object.table = TableFor(kind);
+  object.owner = owner;
+  object.kind = kind;
+  object.record = record;
+}
+
+}  // namespace
+
+const char* HostObjectName(HostObjectKind kind) {
+  switch (kind) {
+    case HostObjectKind::kHost:
+      return "IHost";
+    case HostObjectKind::kLogService:
+      return "log service";
+    case HostObjectKind::kLog:
+      return "ILog";
+    case HostObjectKind::kPluginInfo:
+      return "IPluginInfo";
+    case HostObjectKind::kServiceInfo:
+      return "IServiceInfo";
+  }
+  return "?";
+}
+
+std::string DescribeCall(const RecordedCall& call) {
+  std::string line = HostObjectName(call.object);
+  if (call.object == HostObjectKind::kServiceInfo) line += " #" + std::to_string(call.record);
+  line += "[" + std::to_string(call.slot) + "] " + call.operation;
+  if (call.hasText) {
+    line += call.textPointer == nullptr ? " (null)" : " \"" + Utf8FromUtf16(call.text) + "\"";
+  }
+  return line;
+}
+
+RecordingHost::RecordingHost(HostBehaviour behaviour) : behaviour_(behaviour) {
+  Initialise(host_, this, HostObjectKind::kHost, 0);
+  Initialise(logService_, this, HostObjectKind::kLogService, 0);
+  Initialise(log_, this, HostObjectKind::kLog, 0);
+  Initialise(pluginInfo_, this, HostObjectKind::kPluginInfo, 0);
+}
+
+void RecordingHost::Record(const RecordingObject& object, int slot) {
+  Append({object.kind,
+          object.record,
+          slot,
+          OperationName(object.kind, slot),
+          false,
+          {},
+          nullptr,
+          std::this_thread::get_id()});
+}
+
+void RecordingHost::RecordText(const RecordingObject& object, int slot, const WideChar* text) {
+  RecordedCall call{object.kind, object.record,
+                    slot,        OperationName(object.kind, slot),
+                    true,        {},
+                    text,        std::this_thread::get_id()};
+  if (text != nullptr) {
+    for (const WideChar* unit = text; *unit != 0; ++unit) call.text += static_cast<char16_t>(*unit);
+  }
+  Append(std::move(call));
+}
+
+void RecordingHost::Append(RecordedCall call) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_.push_back(std::move(call));
+}
+
+void RecordingHost::RecordUnlisted(const RecordingObject& object, int slot) {
+  Record(object, slot);
+  unlistedSlotHandler.load()(Calls().back());
+  std::abort();
+}
+
+RecordingObject* RecordingHost::AddServiceRecord() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RecordingObject& record = serviceRecords_.emplace_back();
+  Initialise(record, this, HostObjectKind::kServiceInfo,
+             static_cast<int>(serviceRecords_.size() - 1));
+  record.references = 1;
+  return &record;
+}
+
+std::vector<RecordedCall> RecordingHost::Calls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return calls_;
+}
+
+void RecordingHost::ClearCalls() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_.clear();
+}
+
+std::vector<std::u16string> RecordingHost::LogLines() const {
+  std::vector<std::u16string> lines;
+  for (const RecordedCall& call : Calls()) {
+    if (call.object == HostObjectKind::kLog && call.slot == 3) lines.push_back(call.text);
+  }
+  return lines;
+}
+
+RecordedDescription RecordingHost::Description() const {
+  RecordedDescription description;
+  for (const RecordedCall& call : Calls()) {
+    if (call.object == HostObjectKind::kPluginInfo) {
+      switch (call.slot) {
+        case 3:
+          if (call.record >= 0) {
+            description.services.resize(std::max<std::size_t>(
+                description.services.size(), static_cast<std::size_t>(call.record) + 1));
+            description.services[static_cast<std::size_t>(call.record)].id = call.text;
+          }
+          break;
+        case 17:
+          description.author = call.text;
+          break;
+        case 18:
+          description.description = call.text;
+          break;
+        case 20:
+          description.pluginId = call.text;
+          break;
+        case 22:
+          description.name = call.text;
+          break;
+        case 24:
+          description.versionText = call.text;
+          break;
+        case 25:
+          description.version = call.text;
+          break;
+      }
+    } else if (call.object == HostObjectKind::kServiceInfo &&
+               static_cast<std::size_t>(call.record) < description.services.size()) {
+      RecordedService& service = description.services[static_cast<std::size_t>(call.record)];
+      switch (call.slot) {
+        case 20:
+          service.author = call.text;
+          break;
+        case 22:
+          service.description = call.text;
+          break;
+        case 29:
+          service.interfaceName = call.text;
+          break;
+        case 31:
+          service.version = call.text;
+          break;
+      }
+    }
+  }
+  return description;
+}
+
+std::int32_t RecordingHost::References(HostObjectKind kind, int record) const {
+  switch (kind) {
+    case HostObjectKind::kHost:
+      return host_.references;
+    case HostObjectKind::kLogService:
+      return logService_.references;
+    case HostObjectKind::kLog:
+      return log_.references;
+    case HostObjectKind::kPluginInfo:
+      return 0;
+    case HostObjectKind::kServiceInfo: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return static_cast<std::size_t>(record) < serviceRecords_.size()
+                 ? serviceRecords_[static_cast<std::size_t>(record)].references.load()
+                 : 0;
+    }
+  }
+  return 0;
+}
+
+std::string RecordingHost::ReferenceImbalance() const {
+  std::string report;
+  auto check = [&report](const RecordingObject& object) {
+    const std::int32_t held = object.references;
+    if (held == 0) return;
+    std::string name = HostObjectName(object.kind);
+    if (object.kind == HostObjectKind::kServiceInfo) name += " #" + std::to_string(object.record);
+    report += name + (held > 0 ? ": " + std::to_string(held) + " reference(s) not given back\n"
+                               : ": released " + std::to_string(-held) + " time(s) too often\n");
+  };
+  check(host_);
+  check(logService_);
+  check(log_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const RecordingObject& record : serviceRecords_) check(record);
+  return report;
+}
+
+void RecordingHost::SetUnlistedSlotHandler(UnlistedSlotHandler handler) {
+  unlistedSlotHandler = handler;
+}
+
+}  // namespace quorbelix::host

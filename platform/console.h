@@ -1,0 +1,16 @@
+// The command line and the console of a host program, in UTF-8 on every system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorbelix {
+
+// The program's arguments after its name, as UTF-8 (on Windows, read from the wide command line so
+// that no character is lost to the ANSI code page).
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// Makes standard output and standard error take UTF-8 bytes as they are: no code page conversion
+// and no newline translation.
+void UseUtf8Output();
+
+}  // namespace quorbelix

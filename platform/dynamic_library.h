@@ -1,0 +1,17 @@
+// Loading a plugin library by path and finding its exports by name, as a host does; and the
+// directory of the running program, beside which the project's plugin is built. Paths are UTF-8.
+#pragma once
+
+#include <string>
+
+namespace quorbelix {
+
+// The loaded library, or null with `*error` saying why.
+void* OpenDynamicLibrary(const std::string& path, std::string* error);
+// The export's address, or null.
+void* FindExport(void* library, const char* name);
+void CloseDynamicLibrary(void* library);
+// With a trailing separator; empty if it cannot be told.
+std::string ExecutableDirectory();
+
+}  // namespace quorbelix

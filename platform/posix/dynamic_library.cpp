@@ -1,0 +1,37 @@
+#include "platform/dynamic_library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace quorbelix {
+
+void* OpenDynamicLibrary(const std::string& path, std::string* error) {
+  // A bare name would be looked up in the system's library path; a host means this very file.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = dlerror();
+    *error = reason != nullptr ? reason : "unknown error";
+  }
+  return library;
+}
+
+void* FindExport(void* library, const char* name) {
+  return dlsym(library, name);
+}
+
+void CloseDynamicLibrary(void* library) {
+  dlclose(library);
+}
+
+std::string ExecutableDirectory() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  const std::string program(path, static_cast<std::size_t>(length));
+  return program.substr(0, program.rfind('/') + 1);
+}
+
+}  // namespace quorbelix

@@ -1,0 +1,14 @@
+// Parsing of an identifier text without braces ("0E048007-252A-44D7-9536-DDFF813B7408") into its
+// 16-byte binary form, as UuidFromStringW does. Hexadecimal digits may be of either case.
+#pragma once
+
+#include "host_api/guid.h"
+#include "platform/abi.h"
+
+namespace quorbelix {
+
+// Fills `out` and returns true when `text` is a well-formed identifier; otherwise leaves `out`
+// untouched and returns false.
+bool ParseUuidText(const WideChar* text, GUID* out);
+
+}  // namespace quorbelix

@@ -1,0 +1,25 @@
+#include "plugin/service_factory.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "host_api/identifiers.h"
+#include "platform/wide_text.h"
+#include "sort_service/sort_service.h"
+
+namespace quorbelix {
+
+ISortService* CreateService(const char* identifier) {
+  constexpr std::size_t kIdentifierBufferSize = 100;
+  if (identifier == nullptr) return nullptr;
+  // A text that does not end within the buffer can never be the identifier; looking no further
+  // than the buffer's length keeps a long text from being read, let alone widened.
+  if (std::memchr(identifier, 0, kIdentifierBufferSize) == nullptr) return nullptr;
+  WideChar wide[kIdentifierBufferSize] = {};
+  if (!WidenAnsiText(wide, kIdentifierBufferSize, identifier)) return nullptr;
+  if (std::basic_string_view<WideChar>(wide) != SORT_SERVICE_ID) return nullptr;
+  return SortService::Create();
+}
+
+}  // namespace quorbelix

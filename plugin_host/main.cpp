@@ -1,0 +1,202 @@
+// plugin-host: a host for trying a plugin of the contract. It loads the plugin library, records its
+// self-description, hands it a host object with a log service, asks it for the sort service,
+// sorts the given values through it and prints what it saw.
+//
+// Everything is gathered first and printed at the end, so a failure at any stage prints its
+// one-line message on standard error and nothing on standard output.
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/contract.h"
+#include "host/plugin_library.h"
+#include "host/recording_host.h"
+#include "host/sort_service_object.h"
+#include "host/utf8.h"
+#include "platform/console.h"
+#include "plugin_host/values.h"
+
+namespace quorbelix::plugin_host {
+namespace {
+
+// Exit statuses, one for each stage that can fail.
+enum ExitStatus : int {
+  kSuccess = 0,
+  kUsageError = 2,
+  kLibraryNotLoaded = 3,
+  kExportMissing = 4,
+  kNoServiceObject = 5,
+};
+
+constexpr char kUsage[] =
+    "Usage: plugin-host [--plugin PATH] VALUE...\n"
+    "       plugin-host [--plugin PATH] -\n"
+    "\n"
+    "Loads a plugin library, prints its self-description, then sorts the values with its sort\n"
+    "service and prints the service's acknowledgement, the lines it wrote to the host's log, and\n"
+    "the sorted values.\n"
+    "\n"
+    "  VALUE          a 32-bit signed decimal integer (-2147483648 to 2147483647)\n"
+    "  -              read the values from standard input, separated by whitespace\n"
+    "  --plugin PATH  the plugin library to load (default: the Quorbelix library beside this\n"
+    "                 program)\n"
+    "  --help         print this text\n"
+    "\n"
+    "Exit status: 0 success, 2 bad command line or values, 3 the library does not load,\n"
+    "4 an export is missing, 5 the plugin gives no sort service object.\n";
+
+struct Options {
+  std::string pluginPath;
+  bool readStandardInput = false;
+  std::vector<std::int32_t> values;
+};
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "plugin-host: " << message << "\n";
+  if (status == kUsageError) std::cerr << "Try 'plugin-host --help'.\n";
+  return status;
+}
+
+// Fills `options`; a non-empty `*error` means the command line is wrong.
+bool ParseCommandLine(const std::vector<std::string>& arguments, Options* options, bool* help,
+                      std::string* error) {
+  bool optionsEnded = false;
+  bool anyValue = false;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+      *help = true;
+      return true;
+    }
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && argument == "--plugin") {
+      if (index + 1 == arguments.size()) {
+        *error = "--plugin needs a path";
+        return false;
+      }
+      options->pluginPath = arguments[++index];
+    } else if (!optionsEnded && argument.rfind("--plugin=", 0) == 0) {
+      options->pluginPath = argument.substr(9);
+    } else if (argument == "-") {
+      options->readStandardInput = true;
+    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-' &&
+               (argument[1] < '0' || argument[1] > '9')) {
+      *error = "unknown option '" + argument + "'";
+      return false;
+    } else {
+      anyValue = true;
+      if (!ParseValueWord(argument, &options->values, error)) return false;
+    }
+  }
+  if (options->readStandardInput && anyValue) {
+    *error = "give the values either as arguments or on standard input, not both";
+    return false;
+  }
+  return true;
+}
+
+void PrintField(std::string* out, const char* label, const std::u16string& text) {
+  *out += "  ";
+  *out += label;
+  *out += host::Utf8FromUtf16(text);
+  *out += "\n";
+}
+
+std::u16string TextOf(const WideChar* text) {
+  std::u16string copy;
+  if (text != nullptr) {
+    for (; *text != 0; ++text) copy += static_cast<char16_t>(*text);
+  }
+  return copy;
+}
+
+int Run(const Options& options) {
+  host::PluginLibrary library;
+  std::string error;
+  const std::string path =
+      options.pluginPath.empty() ? host::PluginLibrary::DefaultPath() : options.pluginPath;
+  switch (library.Load(path, &error)) {
+    case host::LoadOutcome::kLoaded:
+      break;
+    case host::LoadOutcome::kNotLoaded:
+      return Fail(kLibraryNotLoaded, error);
+    case host::LoadOutcome::kExportMissing:
+      return Fail(kExportMissing, error);
+  }
+  const host::PluginExports& plugin = library.exports();
+
+  host::RecordingHost recorder;
+  plugin.GetPluginInfo(recorder.pluginInfo());
+  plugin.InitializePlugin(recorder.host());
+  void* const object = plugin.GetCppObject(host::kSortServiceId);
+  if (object == nullptr) {
+    plugin.UninitializePlugin(nullptr);
+    return Fail(kNoServiceObject, std::string("the plugin gives no object for the sort service ") +
+                                      host::kSortServiceId);
+  }
+  const host::SortServiceObject service(object);
+  service.AddRef();
+  const std::u16string acknowledgement = TextOf(service.Acknowledge(nullptr));
+  std::vector<std::int32_t> sorted = options.values;
+  service.Sort(sorted.data(), static_cast<std::int32_t>(sorted.size()));
+  service.Release();
+  plugin.UninitializePlugin(nullptr);
+
+  const host::RecordedDescription description = recorder.Description();
+  std::string out = "Plugin\n";
+  PrintField(&out, "Name:         ", description.name);
+  PrintField(&out, "Identifier:   ", description.pluginId);
+  PrintField(&out, "Author:       ", description.author);
+  PrintField(&out, "Description:  ", description.description);
+  PrintField(&out, "Version:      ", description.version);
+  PrintField(&out, "Version text: ", description.versionText);
+  for (const host::RecordedService& declared : description.services) {
+    out += "Service\n";
+    PrintField(&out, "Identifier:   ", declared.id);
+    PrintField(&out, "Interface:    ", declared.interfaceName);
+    PrintField(&out, "Author:       ", declared.author);
+    PrintField(&out, "Description:  ", declared.description);
+    PrintField(&out, "Version:      ", declared.version);
+  }
+  out += "Acknowledgement: " + host::Utf8FromUtf16(acknowledgement) + "\n";
+  out += "Log:\n";
+  for (const std::u16string& line : recorder.LogLines()) out += host::Utf8FromUtf16(line) + "\n";
+  out += "Sorted:";
+  for (std::int32_t value : sorted) out += " " + std::to_string(value);
+  out += "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+
+  const std::string imbalance = recorder.ReferenceImbalance();
+  if (!imbalance.empty()) std::cerr << "plugin-host: warning: " << imbalance;
+  return kSuccess;
+}
+
+}  // namespace
+}  // namespace quorbelix::plugin_host
+
+int main(int argc, char** argv) {
+  using namespace quorbelix::plugin_host;
+  quorbelix::UseUtf8Output();
+  Options options;
+  bool help = false;
+  std::string error;
+  if (!ParseCommandLine(quorbelix::CommandLineArguments(argc, argv), &options, &help, &error)) {
+    return Fail(kUsageError, error);
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return kSuccess;
+  }
+  if (options.readStandardInput && !ReadValues(std::cin, &options.values, &error)) {
+    return Fail(kUsageError, error);
+  }
+  if (options.values.empty()) {
+    return Fail(kUsageError,
+                options.readStandardInput ? "no values on standard input" : "no values given");
+  }
+  return Run(options);
+}

@@ -1,0 +1,97 @@
+#include "sort_service/sort_service.h"
+
+#include <new>
+
+#include "host_api/identifiers.h"
+#include "host_api/log.h"
+#include "platform/atomic_count.h"
+#include "platform/uuid_text.h"
+#include "platform/wide_text.h"
+#include "plugin/host_reference.h"
+#include "sort_service/exchange_sort.h"
+#include "sort_service/value_lines.h"
+
+namespace quorbelix {
+namespace {
+
+constexpr const WideChar* kAcknowledgement = WIDE_TEXT("YES , I GET IT");
+constexpr const WideChar* kReportHeader =
+    WIDE_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果：");
+constexpr const WideChar* kReportRule = WIDE_TEXT(
+    "-------------------------------------------------------------------------------------");
+
+// IID_ILog, parsed from the log service's identifier text without its braces, as the host's own
+// identifier text is the authority for it. All zeros, which no log answers, if it does not parse.
+GUID LogInterfaceId() {
+  constexpr std::size_t kUuidLength = 36;
+  WideChar braceless[kUuidLength + 1] = {};
+  for (std::size_t index = 0; index < kUuidLength; ++index)
+    braceless[index] = LOG_SERVICE_ID[index + 1];
+  GUID iid = {};
+  ParseUuidText(braceless, &iid);
+  return iid;
+}
+
+// Writes the header, the value lines and the rule to the host's log. A host without a log service,
+// or one that will not give it or its ILog, ends the report without a word. Every reference the
+// host hands out here is given back before returning: ILog first, then the service object.
+void Report(IHost& host, const std::int32_t* values, std::int32_t count) {
+  if (!host.HasService(LOG_SERVICE_ID)) return;
+  IUnknown* service = nullptr;
+  host.GetService(LOG_SERVICE_ID, &service);
+  if (service == nullptr) return;
+  const GUID logInterfaceId = LogInterfaceId();
+  ILog* log = nullptr;
+  service->QueryInterface(&logInterfaceId, reinterpret_cast<void**>(&log));
+  if (log != nullptr) {
+    log->Write(kReportHeader);
+    ForEachValueLine(values, count, [log](const char* text) {
+      WideChar line[kLineSize] = {};
+      WidenAnsiText(line, kLineSize, text);
+      log->Write(line);
+    });
+    log->Write(kReportRule);
+    log->Release();
+  }
+  service->Release();
+}
+
+}  // namespace
+
+ISortService* SortService::Create() {
+  return new (std::nothrow) SortService();
+}
+
+HRESULT SortService::QueryInterface(const GUID* iid, void** out) {
+  if (iid == nullptr || out == nullptr) return E_POINTER;
+  if (!IsEqualGuid(*iid, IID_ISortService)) return E_NOINTERFACE;
+  *out = static_cast<ISortService*>(this);
+  return S_OK;
+}
+
+std::uint32_t SortService::AddRef() {
+  return static_cast<std::uint32_t>(AtomicIncrement(&referenceCount_));
+}
+
+std::uint32_t SortService::Release() {
+  // Only this decrement's own result may be used: once another thread's final Release has run,
+  // the object is gone.
+  const std::int32_t remaining = AtomicDecrement(&referenceCount_);
+  if (remaining == 0) delete this;
+  return static_cast<std::uint32_t>(remaining);
+}
+
+void SortService::Sort(std::int32_t* values, std::int32_t count) {
+  // No array is no values: nothing is read or written, and the report is the empty one.
+  if (values == nullptr) count = 0;
+  ExchangeSort(values, count);
+  // Before InitializePlugin or after UninitializePlugin there is no host to report to.
+  IHost* const host = HeldHost().Get();
+  if (host != nullptr) Report(*host, values, count);
+}
+
+const WideChar* SortService::Acknowledge(void*) {
+  return kAcknowledgement;
+}
+
+}  // namespace quorbelix

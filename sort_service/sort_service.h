@@ -1,0 +1,33 @@
+// SortService, the plugin's one service object: ISortService over the exchange sort and the report
+// to the host's log. Only the factory makes them.
+//
+// Ownership: a new object has count 0 and belongs to whoever calls AddRef first; it frees itself,
+// with the library's own allocator, when Release brings the count back to 0.
+#pragma once
+
+#include <cstdint>
+
+#include "sort_service/sort_service_interface.h"
+
+namespace quorbelix {
+
+class SortService final : public ISortService {
+ public:
+  // A new object with count 0, or null when memory runs out.
+  static ISortService* Create();
+
+  HRESULT COMPONENT_CALL QueryInterface(const GUID* iid, void** out) override;
+  std::uint32_t COMPONENT_CALL AddRef() override;
+  std::uint32_t COMPONENT_CALL Release() override;
+  void COMPONENT_CALL Sort(std::int32_t* values, std::int32_t count) override;
+  const WideChar* COMPONENT_CALL Acknowledge(void* value) override;
+
+ private:
+  SortService() = default;
+  ~SortService() = default;
+
+  // Changed only by the atomic increment and decrement.
+  std::int32_t volatile referenceCount_ = 0;
+};
+
+}  // namespace quorbelix
