@@ -1,0 +1,10 @@
+// A library that offers five of the six exports: GetCppObject is missing.
+#include "platform/abi.h"
+
+extern "C" {
+PLUGIN_EXPORT void COMPONENT_CALL InitializePlugin(void*) {}
+PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void*) {}
+PLUGIN_EXPORT void COMPONENT_CALL ServiceStart(void*) {}
+PLUGIN_EXPORT void COMPONENT_CALL ServiceStop(void*) {}
+PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(void*) {}
+}

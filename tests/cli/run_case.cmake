@@ -1,0 +1,42 @@
+# Runs plugin-host once and checks what a user would see.
+#   -DPROGRAM=...         the plugin-host executable
+#   -DEMULATOR=...        how to run it (empty natively; wine for the Windows build)
+#   -DARGUMENTS=a;b;c     its arguments
+#   -DINPUT=...           text for its standard input (optional)
+#   -DEXPECT_EXIT=N       the exit status it must end with
+#   -DEXPECT_STDOUT=file  standard output must be exactly this file's bytes (optional)
+#   -DSTDOUT_MATCHES=re   standard output must match (optional)
+#   -DSTDERR_MATCHES=re   standard error must match (optional)
+# A failing run must print nothing on standard output: a message on standard error says why.
+set(input_file "${CMAKE_CURRENT_BINARY_DIR}/input-${EXPECT_EXIT}-${CASE}.txt")
+file(WRITE "${input_file}" "${INPUT}")
+execute_process(
+  COMMAND ${EMULATOR} "${PROGRAM}" ${ARGUMENTS}
+  INPUT_FILE "${input_file}"
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+file(REMOVE "${input_file}")
+
+set(failures "")
+if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
+  string(APPEND failures "exit status ${status}, expected ${EXPECT_EXIT}\n")
+endif()
+if(DEFINED EXPECT_STDOUT)
+  file(READ "${EXPECT_STDOUT}" expected)
+  if(NOT out STREQUAL expected)
+    string(APPEND failures "standard output differs from ${EXPECT_STDOUT}\n")
+  endif()
+endif()
+if(DEFINED STDOUT_MATCHES AND NOT out MATCHES "${STDOUT_MATCHES}")
+  string(APPEND failures "standard output does not match '${STDOUT_MATCHES}'\n")
+endif()
+if(NOT EXPECT_EXIT EQUAL 0 AND NOT out STREQUAL "")
+  string(APPEND failures "a failing run printed on standard output\n")
+endif()
+if(DEFINED STDERR_MATCHES AND NOT err MATCHES "${STDERR_MATCHES}")
+  string(APPEND failures "standard error does not match '${STDERR_MATCHES}'\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "plugin-host ${ARGUMENTS}\n${failures}--- stdout ---\n${out}--- stderr ---\n${err}")
+endif()

@@ -1,0 +1,89 @@
+// The SortService object: its reference count, its one interface and its acknowledgement, reached
+// by position as a host reaches them.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "host/contract.h"
+#include "tests/plugin_fixture.h"
+
+namespace quorbelix::testing {
+namespace {
+
+using SortServiceObjectTest = PluginTest;
+
+void* const kUntouched = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
+
+TEST_F(SortServiceObjectTest, CountsFromZeroAndLivesWhileReferenced) {
+  host::SortServiceObject service = NewService();  // count 1
+  EXPECT_EQ(service.AddRef(), 2u);
+  EXPECT_EQ(service.Release(), 1u);
+  // Still alive: it answers.
+  EXPECT_NE(service.Acknowledge(nullptr), nullptr);
+  EXPECT_EQ(service.Release(), 0u);
+}
+
+TEST_F(SortServiceObjectTest, QueryForItsOwnInterfaceTakesNoReference) {
+  host::SortServiceObject service = NewService();
+  void* out = kUntouched;
+  EXPECT_EQ(service.QueryInterface(host::kSortServiceInterfaceId, &out), host::kOk);
+  EXPECT_EQ(out, service.get());
+  EXPECT_EQ(service.AddRef(), 2u);
+  EXPECT_EQ(service.Release(), 1u);
+  EXPECT_EQ(service.Release(), 0u);
+}
+
+TEST_F(SortServiceObjectTest, AnswersNoOtherInterface) {
+  host::SortServiceObject service = NewService();
+  std::uint8_t oneBitOff[16];
+  std::memcpy(oneBitOff, host::kSortServiceInterfaceId, sizeof oneBitOff);
+  oneBitOff[15] ^= 0x01;
+  std::uint8_t byteSwappedData1[16];
+  std::memcpy(byteSwappedData1, host::kSortServiceInterfaceId, sizeof byteSwappedData1);
+  std::swap(byteSwappedData1[0], byteSwappedData1[3]);
+  std::swap(byteSwappedData1[1], byteSwappedData1[2]);
+  const struct {
+    const char* name;
+    const std::uint8_t* iid;
+  } others[] = {
+      {"IUnknown", host::kUnknownInterfaceId},
+      {"ILog", host::kLogInterfaceId},
+      {"last bit off", oneBitOff},
+      {"Data1 in the wrong byte order", byteSwappedData1},
+  };
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    void* out = kUntouched;
+    EXPECT_EQ(service.QueryInterface(other.iid, &out), host::kNoInterface);
+    EXPECT_EQ(out, kUntouched);
+  }
+  EXPECT_EQ(service.Release(), 0u);
+}
+
+TEST_F(SortServiceObjectTest, QueryWithNullPointersIsRefused) {
+  host::SortServiceObject service = NewService();
+  void* out = kUntouched;
+  EXPECT_EQ(service.QueryInterface(nullptr, &out), host::kPointerError);
+  EXPECT_EQ(out, kUntouched);
+  EXPECT_EQ(service.QueryInterface(host::kSortServiceInterfaceId, nullptr), host::kPointerError);
+  EXPECT_EQ(service.Release(), 0u);
+}
+
+TEST_F(SortServiceObjectTest, AcknowledgeGivesTheSameConstantTextForAnyValue) {
+  host::SortServiceObject service = NewService();
+  int anything = 0;
+  const WideChar* first = service.Acknowledge(nullptr);
+  ASSERT_NE(first, nullptr);
+  std::u16string text;
+  for (const WideChar* unit = first; *unit != 0; ++unit) text += static_cast<char16_t>(*unit);
+  EXPECT_EQ(text, u"YES , I GET IT");
+  EXPECT_EQ(service.Acknowledge(&anything), first);
+  EXPECT_EQ(service.Acknowledge(reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef})), first);
+  // The text is the library's, not the object's: it outlives the object.
+  EXPECT_EQ(service.Release(), 0u);
+  EXPECT_EQ(first[0], 'Y');
+}
+
+}  // namespace
+}  // namespace quorbelix::testing

@@ -1,0 +1,53 @@
+// plugin-host's reading of values: 32-bit signed decimal integers and nothing else.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plugin_host/values.h"
+
+namespace quorbelix::testing {
+namespace {
+
+TEST(ParseValueTest, AcceptsEvery32BitDecimal) {
+  const struct {
+    const char* word;
+    std::int32_t value;
+  } accepted[] = {{"0", 0},
+                  {"-0", 0},
+                  {"+7", 7},
+                  {"-1", -1},
+                  {"007", 7},
+                  {"2147483647", 2147483647},
+                  {"-2147483648", -2147483647 - 1}};
+  for (const auto& entry : accepted) {
+    SCOPED_TRACE(entry.word);
+    ASSERT_TRUE(plugin_host::ParseValue(entry.word).has_value());
+    EXPECT_EQ(*plugin_host::ParseValue(entry.word), entry.value);
+  }
+}
+
+TEST(ParseValueTest, RefusesAnythingElse) {
+  for (const char* word : {"", "-", "+", "--1", "+-1", "1.5", "1e3", "0x10", "12a", " 1", "1 ",
+                           "2147483648", "-2147483649", "99999999999999999999999", "٣"}) {
+    SCOPED_TRACE(std::string("\"") + word + "\"");
+    EXPECT_FALSE(plugin_host::ParseValue(word).has_value());
+  }
+}
+
+TEST(ReadValuesTest, ReadsWhitespaceSeparatedWordsAndStopsAtTheFirstBadOne) {
+  std::istringstream good(" 3\n-1\t\t2\r\n  ");
+  std::vector<std::int32_t> values;
+  std::string error;
+  ASSERT_TRUE(plugin_host::ReadValues(good, &values, &error)) << error;
+  EXPECT_EQ(values, (std::vector<std::int32_t>{3, -1, 2}));
+
+  std::istringstream bad("1 2 three 4");
+  values.clear();
+  EXPECT_FALSE(plugin_host::ReadValues(bad, &values, &error));
+  EXPECT_NE(error.find("'three'"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace quorbelix::testing
