@@ -1,0 +1,23 @@
+# The native library exports the six names and nothing else, ServiceStop at ServiceStart's address.
+#   -DNM=... -DLIBRARY=...
+execute_process(COMMAND "${NM}" --dynamic --defined-only "${LIBRARY}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${error}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(names "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([0-9a-f]+) ([A-Za-z]) (.+)$")
+    list(APPEND names "${CMAKE_MATCH_3}")
+    set(address_${CMAKE_MATCH_3} "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT names)
+set(expected GetCppObject GetPluginInfo InitializePlugin ServiceStart ServiceStop UninitializePlugin)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exports are '${names}', expected '${expected}'\n${listing}")
+endif()
+if(NOT address_ServiceStart STREQUAL address_ServiceStop)
+  message(FATAL_ERROR "ServiceStart (${address_ServiceStart}) and ServiceStop (${address_ServiceStop}) differ")
+endif()
