@@ -1,6 +1,7 @@
 // The SortService object: its reference count, its one interface and its acknowledgement, reached
 // by position as a host reaches them.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,6 +16,13 @@ using SortServiceObjectTest = PluginTest;
 
 void* const kUntouched = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
 
+// HRESULTs compare and print in hexadecimal, as they are read everywhere else.
+std::string Hex(std::int32_t result) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
+  return text;
+}
+
 TEST_F(SortServiceObjectTest, CountsFromZeroAndLivesWhileReferenced) {
   host::SortServiceObject service = NewService();  // count 1
   EXPECT_EQ(service.AddRef(), 2u);
@@ -27,7 +35,7 @@ TEST_F(SortServiceObjectTest, CountsFromZeroAndLivesWhileReferenced) {
 TEST_F(SortServiceObjectTest, QueryForItsOwnInterfaceTakesNoReference) {
   host::SortServiceObject service = NewService();
   void* out = kUntouched;
-  EXPECT_EQ(service.QueryInterface(host::kSortServiceInterfaceId, &out), host::kOk);
+  EXPECT_EQ(Hex(service.QueryInterface(host::kSortServiceInterfaceId, &out)), Hex(host::kOk));
   EXPECT_EQ(out, service.get());
   EXPECT_EQ(service.AddRef(), 2u);
   EXPECT_EQ(service.Release(), 1u);
@@ -55,7 +63,7 @@ TEST_F(SortServiceObjectTest, AnswersNoOtherInterface) {
   for (const auto& other : others) {
     SCOPED_TRACE(other.name);
     void* out = kUntouched;
-    EXPECT_EQ(service.QueryInterface(other.iid, &out), host::kNoInterface);
+    EXPECT_EQ(Hex(service.QueryInterface(other.iid, &out)), Hex(host::kNoInterface));
     EXPECT_EQ(out, kUntouched);
   }
   EXPECT_EQ(service.Release(), 0u);
@@ -64,9 +72,10 @@ TEST_F(SortServiceObjectTest, AnswersNoOtherInterface) {
 TEST_F(SortServiceObjectTest, QueryWithNullPointersIsRefused) {
   host::SortServiceObject service = NewService();
   void* out = kUntouched;
-  EXPECT_EQ(service.QueryInterface(nullptr, &out), host::kPointerError);
+  EXPECT_EQ(Hex(service.QueryInterface(nullptr, &out)), Hex(host::kPointerError));
   EXPECT_EQ(out, kUntouched);
-  EXPECT_EQ(service.QueryInterface(host::kSortServiceInterfaceId, nullptr), host::kPointerError);
+  EXPECT_EQ(Hex(service.QueryInterface(host::kSortServiceInterfaceId, nullptr)),
+            Hex(host::kPointerError));
   EXPECT_EQ(service.Release(), 0u);
 }
 
