@@ -50,7 +50,7 @@ TEST_F(ConcurrencyTest, ReferenceStormsEndAtTheRightCountAndFreeEachObjectOnce) 
   for (int index = 0; index < kObjectCount; ++index) objects.push_back(NewService());
 
   // Each thread takes kReferencesPerThread references on every object, with a taken-and-given-
-  // back pair between each; this thread's own reference keeps every object alive throughout.
+  // back pair between each; the test's own reference keeps every object alive throughout.
   std::atomic<int> impossibleCounts{0};
   RunTogether([&](int) {
     for (std::uint32_t round = 0; round < kReferencesPerThread; ++round) {
