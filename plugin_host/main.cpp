@@ -28,6 +28,7 @@ enum ExitStatus : int {
   kLibraryNotLoaded = 3,
   kExportMissing = 4,
   kNoServiceObject = 5,
+  kReferencesUnbalanced = 6,
 };
 
 constexpr char kUsage[] =
@@ -45,7 +46,8 @@ constexpr char kUsage[] =
     "  --help         print this text\n"
     "\n"
     "Exit status: 0 success, 2 bad command line or values, 3 the library does not load,\n"
-    "4 an export is missing, 5 the plugin gives no sort service object.\n";
+    "4 an export is missing, 5 the plugin gives no sort service object, 6 the plugin did not give\n"
+    "back exactly the references it took on the host's objects.\n";
 
 struct Options {
   std::string pluginPath;
@@ -170,8 +172,14 @@ int Run(const Options& options) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
 
+  // Reported after the output, which is whole by then: the plugin did its work, but a host that
+  // kept running would leak or be freed under it.
   const std::string imbalance = recorder.ReferenceImbalance();
-  if (!imbalance.empty()) std::cerr << "plugin-host: warning: " << imbalance;
+  if (!imbalance.empty()) {
+    std::cerr << "plugin-host: the plugin's references on the host's objects do not balance:\n"
+              << imbalance;
+    return kReferencesUnbalanced;
+  }
   return kSuccess;
 }
 
