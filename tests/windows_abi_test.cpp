@@ -1,9 +1,12 @@
 // What only the 32-bit Windows build can show about the library's binary boundary: every export and
 // every ISortService operation pops its own arguments (__stdcall), and each works when the host
-// calls with the stack aligned to 4 bytes only, which is all 32-bit Windows promises.
+// calls with the stack aligned to 4 bytes only, which is all 32-bit Windows promises; and the
+// library's entry point answers TRUE to the loader's thread notifications.
 //
 // The calls go through CallWithStack, a few lines of assembly that place the stack exactly and
 // measure it around the call; C++ could do neither. MinGW (GNU assembler) only.
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
@@ -252,6 +255,23 @@ TEST_P(WindowsAbiTest, WholeSessionKeepsTheStackAndWorks) {
       reported.push_back(static_cast<std::int32_t>(value));
   }
   EXPECT_EQ(reported, expected);
+}
+
+// The loader calls the library's entry point (the runtime's start-up, around the load notification
+// handler) on every thread's start and end; each answer must be TRUE. Process attach is proven by
+// the library having loaded at all; calling it again would start the runtime twice.
+TEST_P(WindowsAbiTest, EntryPointAnswersTrueForThreadNotifications) {
+  const auto* module = reinterpret_cast<const unsigned char*>(GetModuleHandleW(L"Quorbelix.dll"));
+  ASSERT_NE(module, nullptr);
+  const auto* dosHeader = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  const auto* ntHeaders = reinterpret_cast<const IMAGE_NT_HEADERS32*>(module + dosHeader->e_lfanew);
+  ASSERT_EQ(ntHeaders->Signature, IMAGE_NT_SIGNATURE);
+  const void* entryPoint = module + ntHeaders->OptionalHeader.AddressOfEntryPoint;
+  for (const auto& [name, reason] : {std::pair{"DLL_THREAD_ATTACH", DLL_THREAD_ATTACH},
+                                     {"DLL_THREAD_DETACH", DLL_THREAD_DETACH}}) {
+    EXPECT_EQ(Call(name, entryPoint, {Word(module), static_cast<std::uint32_t>(reason), 0}), 1u)
+        << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(StackOffsets, WindowsAbiTest, ::testing::Values(0u, 4u, 8u, 12u),
