@@ -10,21 +10,29 @@
 # A failing run must print nothing on standard output: a message on standard error says why.
 set(input_file "${CMAKE_CURRENT_BINARY_DIR}/input-${EXPECT_EXIT}-${CASE}.txt")
 file(WRITE "${input_file}" "${INPUT}")
+# Through a file, compared byte for byte: execute_process and file(READ) as text both drop the CR of
+# every CR LF, and a Windows program that translated its newlines must not pass for one that did
+# not.
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/output-${EXPECT_EXIT}-${CASE}.txt")
+set(error_file "${CMAKE_CURRENT_BINARY_DIR}/error-${EXPECT_EXIT}-${CASE}.txt")
 execute_process(
   COMMAND ${EMULATOR} "${PROGRAM}" ${ARGUMENTS}
   INPUT_FILE "${input_file}"
   RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err)
-file(REMOVE "${input_file}")
+  OUTPUT_FILE "${output_file}"
+  ERROR_FILE "${error_file}")
+file(READ "${output_file}" out)
+file(READ "${output_file}" out_bytes HEX)
+file(READ "${error_file}" err)
+file(REMOVE "${input_file}" "${output_file}" "${error_file}")
 
 set(failures "")
 if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
   string(APPEND failures "exit status ${status}, expected ${EXPECT_EXIT}\n")
 endif()
 if(DEFINED EXPECT_STDOUT)
-  file(READ "${EXPECT_STDOUT}" expected)
-  if(NOT out STREQUAL expected)
+  file(READ "${EXPECT_STDOUT}" expected HEX)
+  if(NOT out_bytes STREQUAL expected)
     string(APPEND failures "standard output differs from ${EXPECT_STDOUT}\n")
   endif()
 endif()

@@ -1,0 +1,283 @@
+// What only the 32-bit Windows build can show about the library's binary boundary: every export and
+// every ISortService operation pops its own arguments (__stdcall), and each works when the host
+// calls with the stack aligned to 4 bytes only, which is all 32-bit Windows promises; and the
+// library's entry point answers TRUE to the loader's thread notifications.
+//
+// The calls go through CallWithStack, a few lines of assembly that place the stack exactly and
+// measure it around the call; C++ could do neither. MinGW (GNU assembler) only.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/contract.h"
+#include "tests/plugin_fixture.h"
+
+// Pushes `count` 32-bit `arguments` (the first pushed last, so it lies nearest the return address,
+// as the component convention wants), with the stack pointer at `stackOffset` modulo 16 at the call
+// instruction, and calls `function`. Stores what it returned in EAX in `*result`. Returns the
+// stack pointer after the call minus the stack pointer before the pushes: 0 for a function that
+// pops its own arguments, -4 * count for one that leaves them to its caller.
+extern "C" std::int32_t CallWithStack(const void* function, const std::uint32_t* arguments,
+                                      std::uint32_t count, std::uint32_t stackOffset,
+                                      std::uint32_t* result);
+
+asm(R"(
+    .intel_syntax noprefix
+    .text
+    .globl _CallWithStack
+_CallWithStack:
+    push ebp
+    mov ebp, esp
+    push ebx
+    push esi
+    push edi
+    mov esi, [ebp + 12]
+    mov ecx, [ebp + 16]
+    # Well below the saved registers: a 16-byte boundary, plus the offset asked for, is where the
+    # stack pointer stands at the call; the arguments lie above it.
+    lea eax, [esp - 64]
+    and eax, -16
+    add eax, [ebp + 20]
+    # EDI, which every callee preserves, keeps the stack pointer from before the pushes.
+    lea edi, [eax + ecx * 4]
+    mov esp, edi
+.Lpush_next:
+    test ecx, ecx
+    jz .Lcall
+    dec ecx
+    push dword ptr [esi + ecx * 4]
+    jmp .Lpush_next
+.Lcall:
+    call dword ptr [ebp + 8]
+    mov ecx, [ebp + 24]
+    mov [ecx], eax
+    mov eax, esp
+    sub eax, edi
+    lea esp, [ebp - 12]
+    pop edi
+    pop esi
+    pop ebx
+    pop ebp
+    ret
+
+# The stack pointer as it was at the call instruction that reached it; leaves any arguments to the
+# caller.
+    .globl _StackPointerAtCall
+_StackPointerAtCall:
+    lea eax, [esp + 4]
+    ret
+    .att_syntax
+)");
+
+extern "C" std::uint32_t StackPointerAtCall();
+
+namespace quorbelix::testing {
+namespace {
+
+using Arguments = std::vector<std::uint32_t>;
+
+template <typename Pointer>
+std::uint32_t Word(Pointer* pointer) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+// One call through CallWithStack, and what it measured.
+struct StackCall {
+  std::int32_t imbalance;
+  std::uint32_t result;
+};
+
+StackCall CallAtOffset(const void* function, const Arguments& arguments, std::uint32_t offset) {
+  StackCall call{0, 0xdeadbeef};
+  call.imbalance =
+      CallWithStack(function, arguments.data(), static_cast<std::uint32_t>(arguments.size()),
+                    offset, &call.result);
+  return call;
+}
+
+// The measuring itself: a callee-cleanup function leaves the stack balanced, a caller-cleanup one
+// leaves its arguments behind, and the arguments arrive in their order.
+extern "C" std::uint32_t __stdcall CalleeCleanupOne(std::uint32_t value) {
+  return value + 1;
+}
+extern "C" std::uint32_t __cdecl CallerCleanupOne(std::uint32_t value) {
+  return value + 1;
+}
+extern "C" std::uint32_t __stdcall CalleeCleanupThree(std::uint32_t a, std::uint32_t b,
+                                                      std::uint32_t c) {
+  return a * 100 + b * 10 + c;
+}
+extern "C" std::uint32_t __cdecl CallerCleanupThree(std::uint32_t a, std::uint32_t b,
+                                                    std::uint32_t c) {
+  return a * 100 + b * 10 + c;
+}
+
+TEST(CallWithStackTest, PlacesTheStackAsAsked) {
+  for (const Arguments& arguments : {Arguments{}, Arguments{1}, Arguments{1, 2, 3}}) {
+    for (std::uint32_t offset : {0u, 4u, 8u, 12u}) {
+      SCOPED_TRACE(std::to_string(arguments.size()) + " argument(s), stack at " +
+                   std::to_string(offset) + " mod 16");
+      const StackCall call =
+          CallAtOffset(reinterpret_cast<const void*>(&StackPointerAtCall), arguments, offset);
+      EXPECT_EQ(call.result % 16, offset);
+      EXPECT_EQ(call.imbalance, -4 * static_cast<std::int32_t>(arguments.size()));
+    }
+  }
+}
+
+TEST(CallWithStackTest, TellsCalleeCleanupFromCallerCleanup) {
+  struct Case {
+    const char* name;
+    const void* function;
+    Arguments arguments;
+    std::int32_t imbalance;
+    std::uint32_t result;
+  };
+  const Case cases[] = {
+      {"__stdcall, one argument", reinterpret_cast<const void*>(&CalleeCleanupOne), {41}, 0, 42},
+      {"__cdecl, one argument", reinterpret_cast<const void*>(&CallerCleanupOne), {41}, -4, 42},
+      {"__stdcall, three arguments",
+       reinterpret_cast<const void*>(&CalleeCleanupThree),
+       {1, 2, 3},
+       0,
+       123},
+      {"__cdecl, three arguments",
+       reinterpret_cast<const void*>(&CallerCleanupThree),
+       {1, 2, 3},
+       -12,
+       123},
+  };
+  for (const Case& test : cases) {
+    for (std::uint32_t offset : {0u, 4u, 8u, 12u}) {
+      SCOPED_TRACE(std::string(test.name) + ", stack at " + std::to_string(offset) + " mod 16");
+      const StackCall call = CallAtOffset(test.function, test.arguments, offset);
+      EXPECT_EQ(call.imbalance, test.imbalance);
+      EXPECT_EQ(call.result, test.result);
+    }
+  }
+}
+
+// A whole host session, every export and every ISortService operation called through
+// CallWithStack with the stack at one offset modulo 16. 0 is the alignment GCC assumes for its own
+// calls; 4, 8 and 12 are what a 32-bit host may give.
+class WindowsAbiTest : public PluginTest, public ::testing::WithParamInterface<std::uint32_t> {
+ protected:
+  // Calls `function` and expects it to have popped exactly its arguments.
+  std::uint32_t Call(const char* operation, const void* function, const Arguments& arguments) {
+    const StackCall call = CallAtOffset(function, arguments, GetParam());
+    EXPECT_EQ(call.imbalance, 0) << operation << " left the stack pointer " << call.imbalance
+                                 << " bytes off";
+    return call.result;
+  }
+
+  const void* Export(const char* name) const { return library_.Find(name); }
+
+  static const void* Operation(std::uint32_t object, int slot) {
+    const host::TableEntry* table =
+        *reinterpret_cast<const host::TableEntry* const*>(static_cast<std::uintptr_t>(object));
+    return reinterpret_cast<const void*>(table[slot]);
+  }
+};
+
+std::u16string TextAt(std::uint32_t address) {
+  std::u16string text;
+  for (const WideChar* unit = reinterpret_cast<const WideChar*>(std::uintptr_t{address});
+       unit != nullptr && *unit != 0; ++unit) {
+    text += static_cast<char16_t>(*unit);
+  }
+  return text;
+}
+
+// A few hundred values of both signs, both ends of the range among them, some repeated.
+std::vector<std::int32_t> ValuesToSort() {
+  std::vector<std::int32_t> values = {INT32_MAX, INT32_MIN, 0, -1, 1, INT32_MAX, INT32_MIN};
+  std::uint32_t state = 12345;
+  while (values.size() < 300) {
+    state = state * 1103515245u + 12345u;
+    values.push_back(static_cast<std::int32_t>(state) / ((state & 0x100) != 0 ? 1 : 65536));
+  }
+  return values;
+}
+
+TEST_P(WindowsAbiTest, WholeSessionKeepsTheStackAndWorks) {
+  namespace slot = host::sort_service_slot;
+  Call("GetPluginInfo", Export("GetPluginInfo"), {Word(host_.pluginInfo())});
+  Call("InitializePlugin", Export("InitializePlugin"), {Word(host_.host())});
+  const std::uint32_t object =
+      Call("GetCppObject", Export("GetCppObject"), {Word(host::kSortServiceId)});
+  ASSERT_NE(object, 0u);
+  EXPECT_EQ(Call("AddRef", Operation(object, slot::kAddRef), {object}), 1u);
+
+  void* queried = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
+  EXPECT_EQ(static_cast<std::int32_t>(
+                Call("QueryInterface", Operation(object, slot::kQueryInterface),
+                     {object, Word(host::kSortServiceInterfaceId), Word(&queried)})),
+            host::kOk);
+  EXPECT_EQ(Word(queried), object);
+  void* refused = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
+  EXPECT_EQ(
+      static_cast<std::int32_t>(Call("QueryInterface", Operation(object, slot::kQueryInterface),
+                                     {object, Word(host::kUnknownInterfaceId), Word(&refused)})),
+      host::kNoInterface);
+
+  const std::uint32_t acknowledgement =
+      Call("Acknowledge", Operation(object, slot::kAcknowledge), {object, 0});
+  EXPECT_EQ(TextAt(acknowledgement), u"YES , I GET IT");
+
+  std::vector<std::int32_t> values = ValuesToSort();
+  std::vector<std::int32_t> expected = values;
+  std::sort(expected.begin(), expected.end());
+  Call("Sort", Operation(object, slot::kSort),
+       {object, Word(values.data()), static_cast<std::uint32_t>(values.size())});
+  EXPECT_EQ(values, expected);
+
+  EXPECT_EQ(Call("Release", Operation(object, slot::kRelease), {object}), 0u);
+  Call("ServiceStart", Export("ServiceStart"), {0xdeadbeef});
+  Call("ServiceStop", Export("ServiceStop"), {0xdeadbeef});
+  Call("UninitializePlugin", Export("UninitializePlugin"), {0});
+
+  EXPECT_EQ(host_.Description().name, u"Quorbelix");
+  ASSERT_EQ(host_.Description().services.size(), 1u);
+  EXPECT_EQ(host_.Description().services[0].interfaceName, u"ISortService");
+  // The report: header, value lines that hold every sorted value in order, rule.
+  const std::vector<std::string> lines = Utf8Lines(host_.LogLines());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "C++ DLL调用Host提供的ILog服务，反馈排序结果：");
+  EXPECT_EQ(lines.back(), std::string(85, '-'));
+  std::vector<std::int32_t> reported;
+  for (std::size_t index = 1; index + 1 < lines.size(); ++index) {
+    std::istringstream words(lines[index]);
+    for (std::int64_t value = 0; words >> value;)
+      reported.push_back(static_cast<std::int32_t>(value));
+  }
+  EXPECT_EQ(reported, expected);
+}
+
+// The loader calls the library's entry point (the runtime's start-up, around the load notification
+// handler) on every thread's start and end; each answer must be TRUE. Process attach is proven by
+// the library having loaded at all; calling it again would start the runtime twice.
+TEST_P(WindowsAbiTest, EntryPointAnswersTrueForThreadNotifications) {
+  const auto* module = reinterpret_cast<const unsigned char*>(GetModuleHandleW(L"Quorbelix.dll"));
+  ASSERT_NE(module, nullptr);
+  const auto* dosHeader = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  const auto* ntHeaders = reinterpret_cast<const IMAGE_NT_HEADERS32*>(module + dosHeader->e_lfanew);
+  ASSERT_EQ(ntHeaders->Signature, IMAGE_NT_SIGNATURE);
+  const void* entryPoint = module + ntHeaders->OptionalHeader.AddressOfEntryPoint;
+  for (const auto& [name, reason] : {std::pair{"DLL_THREAD_ATTACH", DLL_THREAD_ATTACH},
+                                     {"DLL_THREAD_DETACH", DLL_THREAD_DETACH}}) {
+    EXPECT_EQ(Call(name, entryPoint, {Word(module), static_cast<std::uint32_t>(reason), 0}), 1u)
+        << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StackOffsets, WindowsAbiTest, ::testing::Values(0u, 4u, 8u, 12u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                           return "StackAt" + std::to_string(info.param) + "Mod16";
+                         });
+
+}  // namespace
+}  // namespace quorbelix::testing
