@@ -1,5 +1,6 @@
 # The native library exports the six names and nothing else, ServiceStop at ServiceStart's address.
 #   -DNM=... -DLIBRARY=...
+include(${CMAKE_CURRENT_LIST_DIR}/plugin_exports.cmake)
 execute_process(COMMAND "${NM}" --dynamic --defined-only "${LIBRARY}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
 if(NOT status EQUAL 0)
@@ -13,11 +14,4 @@ foreach(line IN LISTS lines)
     set(address_${CMAKE_MATCH_3} "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-list(SORT names)
-set(expected GetCppObject GetPluginInfo InitializePlugin ServiceStart ServiceStop UninitializePlugin)
-if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "exports are '${names}', expected '${expected}'\n${listing}")
-endif()
-if(NOT address_ServiceStart STREQUAL address_ServiceStop)
-  message(FATAL_ERROR "ServiceStart (${address_ServiceStart}) and ServiceStop (${address_ServiceStop}) differ")
-endif()
+check_plugin_exports("${names}" "${address_ServiceStart}" "${address_ServiceStop}" "${listing}")

@@ -5,6 +5,7 @@
 # plugin library: its export directory names that module and exactly the six exports, undecorated,
 # ServiceStop at ServiceStart's address.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/plugin_exports.cmake)
 execute_process(COMMAND "${OBJDUMP}" -p "${IMAGE}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE error)
 if(NOT status EQUAL 0)
@@ -54,12 +55,4 @@ if(NOT module STREQUAL LIBRARY_NAME)
   message(FATAL_ERROR "the export directory names the module '${module}', expected "
                       "'${LIBRARY_NAME}'\n${listing}")
 endif()
-list(SORT names)
-set(expected GetCppObject GetPluginInfo InitializePlugin ServiceStart ServiceStop UninitializePlugin)
-if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "exports are '${names}', expected '${expected}'\n${listing}")
-endif()
-if(address_of_ServiceStart STREQUAL "" OR NOT address_of_ServiceStart STREQUAL address_of_ServiceStop)
-  message(FATAL_ERROR "ServiceStart (${address_of_ServiceStart}) and ServiceStop "
-                      "(${address_of_ServiceStop}) are not one address\n${listing}")
-endif()
+check_plugin_exports("${names}" "${address_of_ServiceStart}" "${address_of_ServiceStop}" "${listing}")
