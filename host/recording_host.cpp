@@ -206,6 +206,9 @@ std::string DescribeCall(const RecordedCall& call) {
   line += "[" + std::to_string(call.slot) + "] " + call.operation;
   if (call.hasText) {
     line += call.textPointer == nullptr ? " (null)" : " \"" + Utf8FromUtf16(call.text) + "\"";
+    if (!call.textTerminated) {
+      line += " (no terminator within " + std::to_string(kLongestText) + " code units)";
+    }
   }
   return line;
 }
@@ -234,7 +237,11 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Wi
                     true,        {},
                     text,        std::this_thread::get_id()};
   if (text != nullptr) {
-    for (const WideChar* unit = text; *unit != 0; ++unit) call.text += static_cast<char16_t>(*unit);
+    const WideChar* unit = text;
+    for (; *unit != 0 && call.text.size() < kLongestText; ++unit) {
+      call.text += static_cast<char16_t>(*unit);
+    }
+    call.textTerminated = *unit == 0;
   }
   Append(std::move(call));
 }
@@ -242,6 +249,12 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Wi
 void RecordingHost::Append(RecordedCall call) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(std::move(call));
+  if (observer_) observer_(calls_.back());
+}
+
+void RecordingHost::SetCallObserver(CallObserver observer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 void RecordingHost::RecordUnlisted(const RecordingObject& object, int slot) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,9 @@
 namespace quorbelix::host {
 
 inline constexpr int kTableSize = 64;
+// The longest text argument the host reads, in code units; a text with no terminator within it is
+// recorded as unterminated, its first kLongestText units kept.
+inline constexpr std::size_t kLongestText = 65536;
 
 enum class HostObjectKind { kHost, kLogService, kLog, kPluginInfo, kServiceInfo };
 const char* HostObjectName(HostObjectKind kind);
@@ -36,6 +40,7 @@ struct RecordedCall {
   std::u16string text;          // the text argument, copied at the call
   const WideChar* textPointer;  // and where it was, to check later that it stayed
   std::thread::id thread;
+  bool textTerminated = true;  // false when no terminator came within kLongestText
 };
 
 // One line per call: "IPluginInfo[17] SetAuthor \"Halvek\"".
@@ -74,6 +79,9 @@ class RecordingHost {
   // Called for a position the contract does not give, before the process aborts: such a call's
   // arguments are unknown, so it cannot be returned from safely on every system.
   using UnlistedSlotHandler = void (*)(const RecordedCall& call);
+  // Called with each call as it is recorded, in order, on the plugin's thread and under the host's
+  // lock: it must not call back into the host.
+  using CallObserver = std::function<void(const RecordedCall& call)>;
 
   explicit RecordingHost(HostBehaviour behaviour = {});
   RecordingHost(const RecordingHost&) = delete;
@@ -95,6 +103,8 @@ class RecordingHost {
   std::string ReferenceImbalance() const;
 
   static void SetUnlistedSlotHandler(UnlistedSlotHandler handler);
+  // Set before handing the host's objects to a plugin.
+  void SetCallObserver(CallObserver observer);
 
   // For the operations in the tables.
   void Record(const RecordingObject& object, int slot);
@@ -113,6 +123,7 @@ class RecordingHost {
   void Append(RecordedCall call);
 
   mutable std::mutex mutex_;
+  CallObserver observer_;
   std::deque<RecordingObject> serviceRecords_;
   std::vector<RecordedCall> calls_;
 };

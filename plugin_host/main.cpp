@@ -1,6 +1,7 @@
 // plugin-host: a host for trying a plugin of the contract. It loads the plugin library, records its
 // self-description, hands it a host object with a log service, asks it for the sort service,
-// sorts the given values through it and prints what it saw.
+// sorts the given values through it and prints what it saw. `plugin-host check` validates any
+// plugin library of the contract instead (check.h).
 //
 // Everything is gathered first and printed at the end, so a failure at any stage prints its
 // one-line message on standard error and nothing on standard output.
@@ -16,6 +17,7 @@
 #include "host/sort_service_object.h"
 #include "host/utf8.h"
 #include "platform/console.h"
+#include "plugin_host/check.h"
 #include "plugin_host/values.h"
 
 namespace quorbelix::plugin_host {
@@ -34,6 +36,7 @@ enum ExitStatus : int {
 constexpr char kUsage[] =
     "Usage: plugin-host [--plugin PATH] VALUE...\n"
     "       plugin-host [--plugin PATH] -\n"
+    "       plugin-host check [OPTION...] PLUGIN   (see plugin-host check --help)\n"
     "\n"
     "Loads a plugin library, prints its self-description, then sorts the values with its sort\n"
     "service and prints the service's acknowledgement, the lines it wrote to the host's log, and\n"
@@ -189,10 +192,14 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   using namespace quorbelix::plugin_host;
   quorbelix::UseUtf8Output();
+  const std::vector<std::string> arguments = quorbelix::CommandLineArguments(argc, argv);
+  if (!arguments.empty() && arguments.front() == "check") {
+    return RunCheckCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  }
   Options options;
   bool help = false;
   std::string error;
-  if (!ParseCommandLine(quorbelix::CommandLineArguments(argc, argv), &options, &help, &error)) {
+  if (!ParseCommandLine(arguments, &options, &help, &error)) {
     return Fail(kUsageError, error);
   }
   if (help) {

@@ -1,0 +1,721 @@
+#include "plugin_host/checks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "host/contract.h"
+#include "host/identifier.h"
+#include "host/recording_host.h"
+#include "host/stack_balance.h"
+#include "host/unknown_object.h"
+#include "host/utf8.h"
+
+namespace quorbelix::plugin_host {
+namespace {
+
+using host::HostObjectKind;
+using host::RecordedCall;
+using host::RecordingHost;
+
+// Seeded into out slots to see whether an operation wrote them.
+void* const kUntouchedMarker = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
+
+constexpr char kUnknownInterfaceText[] = "{00000000-0000-0000-C000-000000000046}";
+// An identifier no plugin of the contract has a reason to know.
+constexpr host::BinaryIdentifier kUnrelatedInterfaceId = {
+    0x40, 0xFC, 0x29, 0x6B, 0x47, 0xCA, 0x67, 0x10, 0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA};
+constexpr std::size_t kLongIdentifierLength = 4096;
+
+CheckResult Pass(std::string detail) {
+  return {Outcome::kPass, std::move(detail)};
+}
+CheckResult Fail(std::string detail) {
+  return {Outcome::kFail, std::move(detail)};
+}
+CheckResult NotApplicable(std::string detail) {
+  return {Outcome::kNotApplicable, std::move(detail)};
+}
+
+// Problems gathered over a check; the check fails with all of them, or passes with `passDetail`.
+class Findings {
+ public:
+  void Add(std::string problem) {
+    if (!problems_.empty()) problems_ += "; ";
+    problems_ += std::move(problem);
+  }
+  bool empty() const { return problems_.empty(); }
+  CheckResult Result(std::string passDetail) const {
+    return problems_.empty() ? Pass(std::move(passDetail)) : Fail(problems_);
+  }
+
+ private:
+  std::string problems_;
+};
+
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown) return "\"" + text + "\"";
+  return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string Quoted(const std::u16string& text) {
+  return Quoted(host::Utf8FromUtf16(text));
+}
+
+std::string Hex(std::uint32_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  return text;
+}
+
+// The 8-bit form of an identifier text, as a host passes it to GetCppObject. Identifiers are
+// ASCII; anything else goes as UTF-8.
+std::string EightBit(const std::u16string& text) {
+  return host::Utf8FromUtf16(text);
+}
+
+// One check's dealings with the plugin: the exports, the recording hosts it hands out and the
+// objects it gets back, each call traced.
+class Session {
+ public:
+  Session(const host::PluginLibrary& library, const TraceSink& trace)
+      : library_(library), trace_(trace) {}
+
+  const host::PluginLibrary& library() const { return library_; }
+  const host::PluginExports& plugin() const { return library_.exports(); }
+
+  // A host whose every recorded call goes to the trace. Owned by the session, so it outlives
+  // every object of the check.
+  RecordingHost& NewHost() {
+    hosts_.push_back(std::make_unique<RecordingHost>());
+    RecordingHost& recorder = *hosts_.back();
+    recorder.SetCallObserver(
+        [this](const RecordedCall& call) { trace_("  " + host::DescribeCall(call)); });
+    return recorder;
+  }
+
+  void Note(const std::string& line) const { trace_("host: " + line); }
+
+  void GetPluginInfo(RecordingHost& recorder) {
+    Note("GetPluginInfo(IPluginInfo)");
+    plugin().GetPluginInfo(recorder.pluginInfo());
+  }
+  void InitializePlugin(RecordingHost& recorder) {
+    Note("InitializePlugin(IHost)");
+    plugin().InitializePlugin(recorder.host());
+  }
+  void UninitializePlugin() {
+    Note("UninitializePlugin(null)");
+    plugin().UninitializePlugin(nullptr);
+  }
+
+  // GetCppObject's answer, with the object numbered in the trace for the calls that follow.
+  void* GetCppObject(const std::string& identifier) {
+    Note("GetCppObject(" + Quoted(identifier) + ")");
+    void* const object = plugin().GetCppObject(identifier.c_str());
+    if (object == nullptr) {
+      trace_("  returned null");
+    } else {
+      objects_.emplace_back(object);
+      trace_("  returned object " + std::to_string(objects_.size()));
+    }
+    return object;
+  }
+
+  std::uint32_t AddRef(void* object) {
+    Note(Name(object) + " AddRef");
+    const std::uint32_t count = host::UnknownObject(object).AddRef();
+    trace_("  returned " + std::to_string(count));
+    return count;
+  }
+  std::uint32_t Release(void* object) {
+    Note(Name(object) + " Release");
+    const std::uint32_t count = host::UnknownObject(object).Release();
+    trace_("  returned " + std::to_string(count));
+    return count;
+  }
+  std::int32_t QueryInterface(void* object, const host::BinaryIdentifier& iid, void** out) {
+    Note(Name(object) + " QueryInterface(" + host::FormatIdentifier(iid) + ")");
+    const std::int32_t result = host::UnknownObject(object).QueryInterface(iid.data(), out);
+    trace_("  returned " + Hex(static_cast<std::uint32_t>(result)));
+    return result;
+  }
+
+  // Takes the first reference and gives it back, so that the object frees itself.
+  void Dispose(void* object) {
+    AddRef(object);
+    Release(object);
+  }
+
+ private:
+  std::string Name(void* object) const {
+    for (std::size_t index = 0; index < objects_.size(); ++index) {
+      if (objects_[index] == object) return "object " + std::to_string(index + 1);
+    }
+    return "object ?";
+  }
+
+  const host::PluginLibrary& library_;
+  const TraceSink& trace_;
+  std::vector<std::unique_ptr<RecordingHost>> hosts_;
+  std::vector<void*> objects_;
+};
+
+// Not applicable, naming the missing exports, unless all those given are there.
+std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const char*, bool>> needed) {
+  std::string missing;
+  for (const auto& [name, present] : needed) {
+    if (present) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  }
+  if (missing.empty()) return std::nullopt;
+  return NotApplicable("needs the missing export(s) " + missing);
+}
+
+struct DeclaredDescription {
+  std::u16string pluginId;
+  std::vector<std::u16string> serviceIds;
+};
+
+DeclaredDescription LearnDescription(Session& session) {
+  RecordingHost& recorder = session.NewHost();
+  session.GetPluginInfo(recorder);
+  const host::RecordedDescription description = recorder.Description();
+  DeclaredDescription declared{description.pluginId, {}};
+  for (const RecordedCall& call : recorder.Calls()) {
+    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3) {
+      declared.serviceIds.push_back(call.text);
+    }
+  }
+  return declared;
+}
+
+// Runs `check` for every service the plugin declares; each returns its problems, empty when the
+// service passed.
+template <typename PerService>
+CheckResult ForEachDeclaredService(const host::PluginLibrary& library, const TraceSink& trace,
+                                   PerService check) {
+  const host::PluginExports& plugin = library.exports();
+  if (auto missing = NeedExports({{"GetPluginInfo", plugin.GetPluginInfo != nullptr},
+                                  {"GetCppObject", plugin.GetCppObject != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  const DeclaredDescription declared = LearnDescription(session);
+  if (declared.serviceIds.empty()) return NotApplicable("the plugin declares no service");
+  Findings findings;
+  std::string checked;
+  for (const std::u16string& id : declared.serviceIds) {
+    const std::string problems = check(session, id);
+    if (!problems.empty()) findings.Add(host::Utf8FromUtf16(id) + ": " + problems);
+    checked += (checked.empty() ? "" : ", ") + host::Utf8FromUtf16(id);
+  }
+  return findings.Result(checked);
+}
+
+std::u16string ReadText(const WideChar* text, std::size_t limit) {
+  std::u16string copy;
+  for (; copy.size() < limit && *text != 0; ++text) copy += static_cast<char16_t>(*text);
+  return copy;
+}
+
+// Overwrites a stretch of the stack below the caller, so that a text the plugin left on its own
+// stack no longer reads the same. Called through a volatile pointer so that it is not inlined.
+void OverwriteStack() {
+  volatile unsigned char area[32768];
+  for (std::size_t index = 0; index < sizeof area; ++index) area[index] = 0xA5;
+}
+void (*volatile overwriteStack)() = &OverwriteStack;
+
+// ---- the exports ----------------------------------------------------------------------------
+
+constexpr const char* kExportNames[] = {"InitializePlugin", "UninitializePlugin", "ServiceStart",
+                                        "ServiceStop",      "GetPluginInfo",      "GetCppObject"};
+
+CheckResult ExportsResolve(const host::PluginLibrary& library, const TraceSink&) {
+  std::string missing;
+  for (const char* name : kExportNames) {
+    if (library.Find(name) != nullptr) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  }
+  if (!missing.empty()) return Fail("not exported: " + missing);
+  return Pass("all six found by name");
+}
+
+CheckResult ExportsCleanUpTheirArgument(const host::PluginLibrary& library,
+                                        const TraceSink& trace) {
+  if (!host::StackCleanupIsMeasured()) {
+    return NotApplicable(
+        "on this system the component convention is the C convention, where the caller cleans up");
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  const std::string undeclared = kUnknownInterfaceText;
+  // Each export with an argument it accepts, in an order the contract allows.
+  const std::pair<const char*, void*> calls[] = {
+      {"InitializePlugin", recorder.host()},
+      {"UninitializePlugin", nullptr},
+      {"ServiceStart", nullptr},
+      {"ServiceStop", nullptr},
+      {"GetPluginInfo", recorder.pluginInfo()},
+      {"GetCppObject", const_cast<char*>(undeclared.c_str())}};
+  Findings findings;
+  for (const auto& [name, argument] : calls) {
+    void* const function = library.Find(name);
+    if (function == nullptr) {
+      findings.Add(std::string(name) + " is not exported");
+      continue;
+    }
+    session.Note(std::string(name) + " through the stack-measuring call");
+    const std::ptrdiff_t shift = host::StackShiftAfterCall(function, argument).value_or(0);
+    if (shift != 0) {
+      findings.Add(std::string(name) + " left the stack pointer " +
+                   std::to_string(shift < 0 ? -shift : shift) + " bytes " +
+                   (shift < 0 ? "low (the caller was left to clean up: __cdecl?)" : "high"));
+    }
+  }
+  return findings.Result("each of the six cleans up its one argument");
+}
+
+// ---- the self-description -------------------------------------------------------------------
+
+CheckResult DescriptionTexts(const host::PluginLibrary& library, const TraceSink& trace) {
+  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  session.GetPluginInfo(recorder);
+  // Texts must outlive the call: another description, and a stack that has moved on, must leave
+  // them as they were.
+  session.GetPluginInfo(session.NewHost());
+  overwriteStack();
+  Findings findings;
+  int texts = 0;
+  for (const RecordedCall& call : recorder.Calls()) {
+    if (!call.hasText) continue;
+    ++texts;
+    const std::string where = host::HostObjectName(call.object) + std::string("[") +
+                              std::to_string(call.slot) + "] " + call.operation;
+    if (call.textPointer == nullptr) {
+      findings.Add(where + " was given a null text");
+    } else if (!call.textTerminated) {
+      findings.Add(where + " was given a text with no terminator within " +
+                   std::to_string(host::kLongestText) + " code units");
+    } else {
+      const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
+      if (now != call.text) {
+        findings.Add(where + " was given " + Quoted(call.text) + ", which later read " +
+                     Quoted(now));
+      }
+    }
+  }
+  if (texts == 0) return Fail("GetPluginInfo passed no text at all");
+  return findings.Result(std::to_string(texts) +
+                         " texts, each non-null, terminated and unchanged after the call");
+}
+
+CheckResult DescriptionReleasesServiceRecords(const host::PluginLibrary& library,
+                                              const TraceSink& trace) {
+  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  session.GetPluginInfo(recorder);
+  int records = 0;
+  for (const RecordedCall& call : recorder.Calls()) {
+    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0) ++records;
+  }
+  if (records == 0) return NotApplicable("the plugin took no service record from AddService");
+  Findings findings;
+  for (int record = 0; record < records; ++record) {
+    // AddService hands the record over with one reference.
+    const std::int32_t held = recorder.References(HostObjectKind::kServiceInfo, record);
+    if (held > 0) {
+      findings.Add("IServiceInfo #" + std::to_string(record) + " still holds " +
+                   std::to_string(held) + " reference(s) after GetPluginInfo returned");
+    } else if (held < 0) {
+      findings.Add("IServiceInfo #" + std::to_string(record) + " was released " +
+                   std::to_string(-held) + " time(s) more than it was held");
+    }
+  }
+  return findings.Result(std::to_string(records) + " record(s), each released exactly once");
+}
+
+CheckResult DescriptionUsesListedPositionsOnly(const host::PluginLibrary& library,
+                                               const TraceSink& trace) {
+  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  // A call at an unlisted position does not come back: the recording host reports it and stops
+  // the process, and the runner turns that into this check's failure.
+  session.GetPluginInfo(recorder);
+  return Pass(std::to_string(recorder.Calls().size()) + " calls, all at listed positions");
+}
+
+// A call as the sequence compares it: records are numbered from the first of each description.
+std::string Comparable(const RecordedCall& call, int firstRecord) {
+  RecordedCall renumbered = call;
+  if (renumbered.record >= 0) renumbered.record -= firstRecord;
+  return host::DescribeCall(renumbered);
+}
+
+CheckResult DescriptionRepeats(const host::PluginLibrary& library, const TraceSink& trace) {
+  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  session.GetPluginInfo(recorder);
+  const std::vector<RecordedCall> first = recorder.Calls();
+  int recordsOfFirst = 0;
+  for (const RecordedCall& call : first) {
+    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0) {
+      ++recordsOfFirst;
+    }
+  }
+  recorder.ClearCalls();
+  session.GetPluginInfo(recorder);
+  const std::vector<RecordedCall> second = recorder.Calls();
+  for (std::size_t index = 0; index < first.size() || index < second.size(); ++index) {
+    const std::string before = index < first.size() ? Comparable(first[index], 0) : "nothing";
+    const std::string after =
+        index < second.size() ? Comparable(second[index], recordsOfFirst) : "nothing";
+    if (before != after) {
+      return Fail("call " + std::to_string(index + 1) + " was " + before + " the first time and " +
+                  after + " the second");
+    }
+  }
+  return Pass("the same " + std::to_string(first.size()) + " calls both times");
+}
+
+// ---- initialisation -------------------------------------------------------------------------
+
+CheckResult LifecycleBalancesHostReferences(const host::PluginLibrary& library,
+                                            const TraceSink& trace) {
+  const host::PluginExports& plugin = library.exports();
+  if (auto missing = NeedExports({{"InitializePlugin", plugin.InitializePlugin != nullptr},
+                                  {"UninitializePlugin", plugin.UninitializePlugin != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  const std::int32_t before = recorder.References(HostObjectKind::kHost);
+  session.InitializePlugin(recorder);
+  const std::int32_t held = recorder.References(HostObjectKind::kHost) - before;
+  session.UninitializePlugin();
+  const std::int32_t after = recorder.References(HostObjectKind::kHost);
+  Findings findings;
+  if (after != before) {
+    findings.Add("the host's count went from " + std::to_string(before) + " to " +
+                 std::to_string(after) + " (" + std::to_string(held) +
+                 " taken by InitializePlugin)");
+  }
+  std::string imbalance = recorder.ReferenceImbalance();
+  if (!imbalance.empty() && after == before) {
+    while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
+    findings.Add(imbalance);
+  }
+  return findings.Result("InitializePlugin took " + std::to_string(held) +
+                         ", UninitializePlugin gave back as many");
+}
+
+CheckResult LifecycleStartAndStopCallNothing(const host::PluginLibrary& library,
+                                             const TraceSink& trace) {
+  const host::PluginExports& plugin = library.exports();
+  if (auto missing = NeedExports({{"ServiceStart", plugin.ServiceStart != nullptr},
+                                  {"ServiceStop", plugin.ServiceStop != nullptr},
+                                  {"InitializePlugin", plugin.InitializePlugin != nullptr},
+                                  {"UninitializePlugin", plugin.UninitializePlugin != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  RecordingHost& recorder = session.NewHost();
+  int unused = 0;
+  const std::pair<const char*, void*> arguments[] = {
+      {"null", nullptr}, {"a marker", kUntouchedMarker}, {"a pointer to data", &unused}};
+  Findings findings;
+  auto callBoth = [&](const char* state) {
+    recorder.ClearCalls();
+    for (const auto& [name, argument] : arguments) {
+      session.Note(std::string("ServiceStart(") + name + ")");
+      plugin.ServiceStart(argument);
+      session.Note(std::string("ServiceStop(") + name + ")");
+      plugin.ServiceStop(argument);
+    }
+    for (const RecordedCall& call : recorder.Calls()) {
+      findings.Add(std::string(state) + ", the plugin called " + host::DescribeCall(call));
+    }
+  };
+  callBoth("before InitializePlugin");
+  session.InitializePlugin(recorder);
+  callBoth("while initialized");
+  session.UninitializePlugin();
+  return findings.Result("no call on the host, before InitializePlugin or while initialized");
+}
+
+// ---- the factory and its objects ------------------------------------------------------------
+
+CheckResult FactoryGivesDeclaredObjects(const host::PluginLibrary& library,
+                                        const TraceSink& trace) {
+  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
+    void* const object = session.GetCppObject(EightBit(id));
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    session.Dispose(object);
+    return std::string();
+  });
+}
+
+CheckResult FactoryGivesDistinctObjects(const host::PluginLibrary& library,
+                                        const TraceSink& trace) {
+  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
+    void* const first = session.GetCppObject(EightBit(id));
+    void* const second = session.GetCppObject(EightBit(id));
+    std::string problem;
+    if (first == nullptr || second == nullptr) {
+      problem = "GetCppObject gave null";
+    } else if (first == second) {
+      problem = "two calls gave the same object";
+    }
+    if (first != nullptr) session.Dispose(first);
+    if (second != nullptr && second != first) session.Dispose(second);
+    return problem;
+  });
+}
+
+CheckResult ObjectCountsReferences(const host::PluginLibrary& library, const TraceSink& trace) {
+  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
+    void* const object = session.GetCppObject(EightBit(id));
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    // A new object has count 0: AddRef answers 1, and the Release that answers 0 frees it.
+    const std::pair<bool, std::uint32_t> steps[] = {{true, 1}, {true, 2}, {false, 1}, {false, 0}};
+    std::string seen;
+    bool asExpected = true;
+    for (const auto& [addRef, expected] : steps) {
+      const std::uint32_t count = addRef ? session.AddRef(object) : session.Release(object);
+      seen += std::string(seen.empty() ? "" : ", ") + (addRef ? "AddRef " : "Release ") +
+              std::to_string(count);
+      asExpected &= count == expected;
+      // A count that is already off cannot be trusted to end at 0; stop before freeing twice.
+      if (!asExpected) break;
+    }
+    if (!asExpected)
+      return "counted " + seen + " where AddRef 1, AddRef 2, Release 1, Release 0 was due";
+    return std::string();
+  });
+}
+
+CheckResult ObjectAnswersDeclaredInterface(const host::PluginLibrary& library,
+                                           const TraceSink& trace) {
+  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
+    const std::optional<host::BinaryIdentifier> iid = host::ParseBracedIdentifier(id);
+    if (!iid) return std::string("the identifier is not a braced GUID text");
+    void* const object = session.GetCppObject(EightBit(id));
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    void* out = kUntouchedMarker;
+    const std::int32_t result = session.QueryInterface(object, *iid, &out);
+    std::string problem;
+    if (result != host::kOk) {
+      problem = "QueryInterface answered " + Hex(static_cast<std::uint32_t>(result)) +
+                " where S_OK was due";
+    } else if (out != object) {
+      problem = out == kUntouchedMarker ? "QueryInterface answered S_OK but left its out slot"
+                                        : "QueryInterface gave a pointer other than the object";
+    }
+    // The query takes no reference: the host's first AddRef still answers 1.
+    const std::uint32_t first = session.AddRef(object);
+    if (first != 1 && problem.empty()) {
+      problem = "QueryInterface took a reference: the AddRef after it answered " +
+                std::to_string(first) + " where 1 was due";
+    }
+    for (std::uint32_t count = first; count > 0 && count <= first;) count = session.Release(object);
+    return problem;
+  });
+}
+
+CheckResult ObjectRefusesUnrelatedInterfaces(const host::PluginLibrary& library,
+                                             const TraceSink& trace) {
+  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
+    void* const object = session.GetCppObject(EightBit(id));
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    host::BinaryIdentifier logInterface;
+    std::copy(std::begin(host::kLogInterfaceId), std::end(host::kLogInterfaceId),
+              logInterface.begin());
+    std::string problems;
+    for (const host::BinaryIdentifier& unrelated : {kUnrelatedInterfaceId, logInterface}) {
+      if (host::ParseBracedIdentifier(id) == unrelated) continue;
+      void* out = kUntouchedMarker;
+      const std::int32_t result = session.QueryInterface(object, unrelated, &out);
+      std::string problem;
+      if (result != host::kNoInterface) {
+        problem = "answered " + Hex(static_cast<std::uint32_t>(result)) +
+                  " where E_NOINTERFACE (0x80004002) was due";
+      }
+      if (out != kUntouchedMarker) {
+        problem += std::string(problem.empty() ? "" : " and ") + "wrote its out slot";
+      }
+      if (!problem.empty()) {
+        problems += std::string(problems.empty() ? "" : "; ") + "QueryInterface(" +
+                    host::FormatIdentifier(unrelated) + ") " + problem;
+      }
+    }
+    session.Dispose(object);
+    return problems;
+  });
+}
+
+// Identifiers near the declared ones that a factory comparing exactly must turn away: another
+// interface's, the host's log service's, the plugin's own, and each declared one with its letter
+// case swapped, without its braces, or with a blank after it.
+std::vector<std::string> UndeclaredIdentifiers(const DeclaredDescription& declared) {
+  std::vector<std::string> candidates = {kUnknownInterfaceText,
+                                         host::Utf8FromUtf16(host::kLogServiceId)};
+  if (!declared.pluginId.empty()) candidates.push_back(EightBit(declared.pluginId));
+  for (const std::u16string& id : declared.serviceIds) {
+    std::string swapped = EightBit(id);
+    for (char& character : swapped) {
+      if (character >= 'a' && character <= 'z') {
+        character = static_cast<char>(character - 'a' + 'A');
+      } else if (character >= 'A' && character <= 'Z') {
+        character = static_cast<char>(character - 'A' + 'a');
+      }
+    }
+    candidates.push_back(swapped);
+    const std::string eightBit = EightBit(id);
+    if (eightBit.size() > 2) candidates.push_back(eightBit.substr(1, eightBit.size() - 2));
+    candidates.push_back(eightBit + " ");
+  }
+  std::vector<std::string> undeclared;
+  for (const std::string& candidate : candidates) {
+    bool isDeclared = false;
+    for (const std::u16string& id : declared.serviceIds) isDeclared |= candidate == EightBit(id);
+    if (!isDeclared) undeclared.push_back(candidate);
+  }
+  return undeclared;
+}
+
+CheckResult FactoryRefusesUndeclared(const host::PluginLibrary& library, const TraceSink& trace) {
+  const host::PluginExports& plugin = library.exports();
+  if (auto missing = NeedExports({{"GetCppObject", plugin.GetCppObject != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  const DeclaredDescription declared =
+      plugin.GetPluginInfo != nullptr ? LearnDescription(session) : DeclaredDescription{};
+  const std::vector<std::string> identifiers = UndeclaredIdentifiers(declared);
+  Findings findings;
+  for (const std::string& identifier : identifiers) {
+    // An object given here is of unknown kind; it is left alone rather than released.
+    if (session.GetCppObject(identifier) != nullptr) {
+      findings.Add("GetCppObject(" + Quoted(identifier) + ") gave an object");
+    }
+  }
+  return findings.Result(std::to_string(identifiers.size()) + " undeclared identifiers, each null");
+}
+
+CheckResult FactoryRefusesEmpty(const host::PluginLibrary& library, const TraceSink& trace) {
+  if (auto missing = NeedExports({{"GetCppObject", library.exports().GetCppObject != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  if (session.GetCppObject("") != nullptr) return Fail("GetCppObject(\"\") gave an object");
+  return Pass("null");
+}
+
+CheckResult FactoryRefusesLong(const host::PluginLibrary& library, const TraceSink& trace) {
+  const host::PluginExports& plugin = library.exports();
+  if (auto missing = NeedExports({{"GetCppObject", plugin.GetCppObject != nullptr}})) {
+    return *missing;
+  }
+  Session session(library, trace);
+  // Starting with a declared identifier catches a factory that compares only a prefix.
+  const DeclaredDescription declared =
+      plugin.GetPluginInfo != nullptr ? LearnDescription(session) : DeclaredDescription{};
+  std::string identifier = declared.serviceIds.empty() ? std::string(kUnknownInterfaceText)
+                                                       : EightBit(declared.serviceIds.front());
+  identifier.resize(kLongIdentifierLength, 'A');
+  if (session.GetCppObject(identifier) != nullptr) {
+    return Fail("GetCppObject with a " + std::to_string(kLongIdentifierLength) +
+                "-byte identifier gave an object");
+  }
+  return Pass("null for a " + std::to_string(kLongIdentifierLength) + "-byte identifier");
+}
+
+}  // namespace
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kPass:
+      return "pass";
+    case Outcome::kFail:
+      return "fail";
+    case Outcome::kNotApplicable:
+      return "not applicable";
+  }
+  return "?";
+}
+
+const std::vector<Check>& AllChecks() {
+  static const std::vector<Check> checks = {
+      {"exports.resolve", "the six exports are found by name", &ExportsResolve},
+      {"exports.callee-cleanup",
+       "each export cleans up its own argument (32-bit Windows, __stdcall)",
+       &ExportsCleanUpTheirArgument},
+      {"description.texts",
+       "GetPluginInfo passes texts that are non-null, terminated and stable after the call",
+       &DescriptionTexts},
+      {"description.service-records-released",
+       "each service record taken from AddService is released exactly once",
+       &DescriptionReleasesServiceRecords},
+      {"description.listed-positions-only",
+       "GetPluginInfo calls operations only at positions the contract lists",
+       &DescriptionUsesListedPositionsOnly},
+      {"description.repeatable", "a second GetPluginInfo makes the same calls",
+       &DescriptionRepeats},
+      {"lifecycle.host-references-balanced",
+       "InitializePlugin then UninitializePlugin leave the host's count where it was",
+       &LifecycleBalancesHostReferences},
+      {"lifecycle.start-stop-call-nothing", "ServiceStart and ServiceStop call nothing on the host",
+       &LifecycleStartAndStopCallNothing},
+      {"factory.declared-service-gives-object",
+       "GetCppObject gives an object for each declared service", &FactoryGivesDeclaredObjects},
+      {"factory.distinct-objects", "two GetCppObject calls give two distinct objects",
+       &FactoryGivesDistinctObjects},
+      {"object.reference-count",
+       "a new object counts from 0: AddRef 1, AddRef 2, Release 1, Release 0",
+       &ObjectCountsReferences},
+      {"object.query-declared-interface",
+       "QueryInterface with the service's identifier answers S_OK with the object, taking no "
+       "reference",
+       &ObjectAnswersDeclaredInterface},
+      {"object.query-unrelated-interface",
+       "QueryInterface with an unrelated identifier answers E_NOINTERFACE, slot untouched",
+       &ObjectRefusesUnrelatedInterfaces},
+      {"factory.undeclared-identifier", "GetCppObject gives null for identifiers nobody declared",
+       &FactoryRefusesUndeclared},
+      {"factory.empty-identifier", "GetCppObject gives null for an empty identifier",
+       &FactoryRefusesEmpty},
+      {"factory.long-identifier", "GetCppObject gives null for a 4096-byte identifier",
+       &FactoryRefusesLong},
+  };
+  return checks;
+}
+
+const Check* FindCheck(std::string_view name) {
+  for (const Check& check : AllChecks()) {
+    if (name == check.name) return &check;
+  }
+  return nullptr;
+}
+
+}  // namespace quorbelix::plugin_host
