@@ -212,7 +212,10 @@ void SendToParent(std::string_view tag, std::string_view text) {
 }
 
 void SendUnlistedCall(const host::RecordedCall& call) {
-  SendToParent(kUnlistedTag, host::DescribeCall(call));
+  std::string where = host::HostObjectName(call.object);
+  if (call.object == host::HostObjectKind::kServiceInfo)
+    where += " #" + std::to_string(call.record);
+  SendToParent(kUnlistedTag, where + " at position " + std::to_string(call.slot));
 }
 
 // Runs one check against a freshly loaded library. A library that does not load fails every
@@ -289,7 +292,7 @@ CheckReport RunInChild(const Check& check, const Options& options, const std::st
   std::string& detail = report.result.detail;
   if (!unlistedCall.empty()) {
     detail = "the plugin called " + unlistedCall +
-             ", a position the contract does not give; the check was stopped there";
+             ", which the contract does not list; the check was stopped there";
   } else if (child.ending == ChildOutcome::Ending::kTimedOut) {
     detail = "timed out after " + FormatSeconds(options.timeoutMilliseconds);
   } else if (child.ending == ChildOutcome::Ending::kCrashed) {

@@ -1,0 +1,152 @@
+// A minimal plugin of the contract, written from explicit tables rather than the project's plugin
+// code, with at most one fault chosen when it is built. The validator's tests build one library
+// per fault and expect `plugin-host check` to name the check that catches it; built without a
+// fault it must pass every check, which shows the validator is not tied to Quorbelix.
+//
+// It declares one service, whose objects have only the three IUnknown operations.
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "host/component_call.h"
+#include "platform/abi.h"
+
+// The exports' calling convention: the component one, unless the build asks for another to
+// make the caller-cleanup fault.
+#ifndef MINIMAL_PLUGIN_EXPORT_CALL
+#define MINIMAL_PLUGIN_EXPORT_CALL COMPONENT_CALL
+#endif
+
+namespace {
+
+using quorbelix::host::CallSlot;
+using quorbelix::host::TableEntry;
+
+enum class Fault {
+  kNone,
+  kQueryTakesReference,      // QueryInterface adds a reference to the object it answers with
+  kKeepsServiceRecord,       // GetPluginInfo never releases the record AddService gave it
+  kAnswersAnyIdentifier,     // GetCppObject makes an object whatever it is asked for
+  kCallsUnlistedPosition,    // GetPluginInfo calls IPluginInfo at position 5, which is not listed
+  kCrashesOnLongIdentifier,  // GetCppObject faults on an identifier longer than its buffer
+  kHangsInServiceStart,      // ServiceStart (and so ServiceStop) never returns
+};
+constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
+
+constexpr char kServiceId[] = "{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}";
+// kServiceId's binary form.
+constexpr std::uint8_t kServiceInterfaceId[16] = {0x20, 0x1F, 0x5E, 0x7C, 0x4A, 0x3B, 0x2E, 0x4D,
+                                                  0x9F, 0x61, 0x0A, 0x8B, 0x2C, 0x4D, 0x6E, 0x10};
+constexpr std::int32_t kOk = 0;
+constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
+constexpr std::size_t kIdentifierBuffer = 100;
+
+// Positions on the host's objects.
+namespace plugin_info_slot {
+constexpr int kAddService = 3, kSetAuthor = 17, kSetDescription = 18, kSetPluginId = 20,
+              kSetName = 22, kSetVersionText = 24, kSetVersion = 25;
+}  // namespace plugin_info_slot
+namespace service_info_slot {
+constexpr int kRelease = 2, kSetAuthor = 20, kSetDescription = 22, kSetInterfaceName = 29,
+              kSetVersion = 31;
+}  // namespace service_info_slot
+namespace host_slot {
+constexpr int kAddRef = 1, kRelease = 2;
+}  // namespace host_slot
+
+struct ServiceObject {
+  const TableEntry* table;
+  std::atomic<std::int32_t> references;
+};
+
+std::int32_t COMPONENT_CALL QueryInterface(ServiceObject* self, const void* iid, void** out) {
+  if (iid == nullptr || out == nullptr ||
+      std::memcmp(iid, kServiceInterfaceId, sizeof kServiceInterfaceId) != 0) {
+    return kNoInterface;
+  }
+  if (kFault == Fault::kQueryTakesReference) ++self->references;
+  *out = self;
+  return kOk;
+}
+
+std::uint32_t COMPONENT_CALL AddRef(ServiceObject* self) {
+  return static_cast<std::uint32_t>(++self->references);
+}
+
+std::uint32_t COMPONENT_CALL Release(ServiceObject* self) {
+  const std::int32_t left = --self->references;
+  if (left == 0) delete self;
+  return static_cast<std::uint32_t>(left);
+}
+
+const TableEntry kServiceTable[] = {reinterpret_cast<TableEntry>(&QueryInterface),
+                                    reinterpret_cast<TableEntry>(&AddRef),
+                                    reinterpret_cast<TableEntry>(&Release)};
+
+void* heldHost = nullptr;
+
+void SetText(void* object, int slot, const WideChar* text) {
+  CallSlot<void>(object, slot, text);
+}
+
+}  // namespace
+
+extern "C" {
+
+PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL InitializePlugin(void* host) {
+  if (host != nullptr) CallSlot<std::uint32_t>(host, host_slot::kAddRef);
+  if (heldHost != nullptr) CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
+  heldHost = host;
+}
+
+PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL UninitializePlugin(void*) {
+  if (heldHost != nullptr) CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
+  heldHost = nullptr;
+}
+
+// Also exported as ServiceStop.
+PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
+  if (kFault == Fault::kHangsInServiceStart) {
+    for (volatile bool forever = true; forever;) {
+    }
+  }
+}
+
+PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
+  using namespace plugin_info_slot;
+  SetText(info, kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  if (kFault == Fault::kCallsUnlistedPosition) CallSlot<void>(info, 5);
+  SetText(info, kSetDescription, WIDE_TEXT("A minimal plugin for testing the validator."));
+  SetText(info, kSetPluginId, WIDE_TEXT("{5D0B8C3E-91F4-4A27-B6E8-3C1D2F405A61}"));
+  SetText(info, kSetName, WIDE_TEXT("Minimal"));
+  SetText(info, kSetVersion, WIDE_TEXT("0.1"));
+  SetText(info, kSetVersionText, WIDE_TEXT("0.1 for tests"));
+  void* record = nullptr;
+  CallSlot<void>(info, kAddService, WIDE_TEXT("{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}"), &record);
+  if (record == nullptr) return;
+  SetText(record, service_info_slot::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(record, service_info_slot::kSetDescription, WIDE_TEXT("Objects with IUnknown only."));
+  SetText(record, service_info_slot::kSetInterfaceName, WIDE_TEXT("IMinimal"));
+  SetText(record, service_info_slot::kSetVersion, WIDE_TEXT("0.1"));
+  if (kFault != Fault::kKeepsServiceRecord) {
+    CallSlot<std::uint32_t>(record, service_info_slot::kRelease);
+  }
+}
+
+PLUGIN_EXPORT void* MINIMAL_PLUGIN_EXPORT_CALL GetCppObject(const char* identifier) {
+  if (identifier == nullptr) return nullptr;
+  const std::size_t length = std::strlen(identifier);
+  if (kFault == Fault::kCrashesOnLongIdentifier && length >= kIdentifierBuffer) {
+    // Stands for copying the identifier into a buffer too small for it.
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 0;
+  }
+  if (kFault != Fault::kAnswersAnyIdentifier &&
+      (length != sizeof kServiceId - 1 || std::memcmp(identifier, kServiceId, length) != 0)) {
+    return nullptr;
+  }
+  return new (std::nothrow) ServiceObject{kServiceTable, {0}};
+}
+
+}  // extern "C"
