@@ -16,7 +16,7 @@
 namespace quorbelix::plugin_host {
 namespace {
 
-enum ExitStatus : int { kAllPassed = 0, kSomeFailed = 1, kUsageError = 2 };
+enum ExitStatus : int { kAllPassed = 0, kSomeFailed = 1, kUsageError = 2, kLibraryNotLoaded = 3 };
 
 constexpr char kUsage[] =
     "Usage: plugin-host check [OPTION...] PLUGIN\n"
@@ -43,16 +43,27 @@ constexpr char kUsage[] =
     "                      failed (default 10)\n"
     "  --help              print this text\n"
     "\n"
-    "Exit status: 0 when no check failed, 1 when any failed, 2 for a bad command line.\n";
+    "Exit status: 0 when no check failed, 1 when any failed, 2 for a bad command line, 3 when\n"
+    "the library does not load (then no check runs).\n";
 
 // Hidden: runs the one named check in this process and prints its result for the parent.
 constexpr char kRunOneOption[] = "--run-one";
+// Hidden: learns what the plugin declares and prints it for the parent, which passes it on to each
+// check with the options after it (--described meaning that what follows is all there is).
+constexpr char kLearnOption[] = "--learn-description";
+constexpr char kDescribedOption[] = "--described";
+constexpr char kDeclaredPluginOption[] = "--declared-plugin";
+constexpr char kDeclaredServiceOption[] = "--declared-service";
+constexpr char kUndescribedOption[] = "--undescribed";
 
 // The child's lines to its parent; everything else the child writes is the plugin's own output.
 constexpr std::string_view kProtocolPrefix = "@@plugin-host-check ";
 constexpr std::string_view kTraceTag = "trace ";
 constexpr std::string_view kUnlistedTag = "unlisted ";
 constexpr std::string_view kResultTag = "result ";
+constexpr std::string_view kDeclaredPluginTag = "declared-plugin ";
+constexpr std::string_view kDeclaredServiceTag = "declared-service ";
+constexpr std::string_view kNotLoadedTag = "not-loaded ";
 
 constexpr int kDefaultTimeoutMilliseconds = 10000;
 
@@ -65,7 +76,11 @@ struct Options {
   bool trace = false;
   bool inProcess = false;
   int timeoutMilliseconds = kDefaultTimeoutMilliseconds;
-  std::string runOne;  // the hidden child mode
+  // The hidden child modes, and what the parent learnt of the plugin for the child.
+  std::string runOne;
+  bool learnDescription = false;
+  std::optional<Declared> declared;
+  std::string undescribedWhy;
 };
 
 int UsageError(const std::string& message) {
@@ -131,6 +146,21 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, b
       }
     } else if (argument == kRunOneOption) {
       if (!value(kRunOneOption, &options->runOne)) return false;
+    } else if (argument == kLearnOption) {
+      options->learnDescription = true;
+    } else if (argument == kDescribedOption) {
+      options->declared.emplace();
+    } else if (argument == kDeclaredPluginOption) {
+      std::string id;
+      if (!value(kDeclaredPluginOption, &id)) return false;
+      options->declared.emplace().pluginId = id;
+    } else if (argument == kDeclaredServiceOption) {
+      std::string id;
+      if (!value(kDeclaredServiceOption, &id)) return false;
+      if (!options->declared) options->declared.emplace();
+      options->declared->serviceIds.push_back(id);
+    } else if (argument == kUndescribedOption) {
+      if (!value(kUndescribedOption, &options->undescribedWhy)) return false;
     } else {
       *error = "unknown option '" + argument + "'";
       return false;
@@ -221,23 +251,59 @@ void SendUnlistedCall(const host::RecordedCall& call) {
 // Runs one check against a freshly loaded library. A library that does not load fails every
 // check, so that no selection of them can pass it.
 CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
-                             const TraceSink& trace) {
+                             const TraceSink& trace, const std::optional<Declared>& declared,
+                             const std::string& undescribedWhy) {
   host::PluginLibrary library;
   std::string error;
   if (library.Load(pluginPath, &error) == host::LoadOutcome::kNotLoaded) {
     return {Outcome::kFail, error};
   }
-  return check.run(library, trace);
+  const CheckContext context{library, trace, declared ? &*declared : nullptr, undescribedWhy};
+  return check.run(context);
+}
+
+// What the plugin declares, or why it cannot be told; `*loaded` says whether the library loaded.
+std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,
+                                           bool* loaded) {
+  host::PluginLibrary library;
+  *loaded = library.Load(pluginPath, why) != host::LoadOutcome::kNotLoaded;
+  if (!*loaded) return std::nullopt;
+  if (library.exports().GetPluginInfo == nullptr) {
+    *why = "GetPluginInfo is not exported";
+    return std::nullopt;
+  }
+  return LearnDeclared(library);
+}
+
+void ServeParent() {
+  PrepareToCrashQuietly();
+  host::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
 }
 
 int RunOneForParent(const Options& options) {
   const Check* check = FindCheck(options.runOne);
   if (check == nullptr) return UsageError("no check named '" + options.runOne + "'");
-  PrepareToCrashQuietly();
-  host::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
+  ServeParent();
   const TraceSink trace = [](const std::string& line) { SendToParent(kTraceTag, line); };
-  const CheckResult result = RunInThisProcess(*check, options.pluginPath, trace);
+  const CheckResult result =
+      RunInThisProcess(*check, options.pluginPath, trace, options.declared, options.undescribedWhy);
   SendToParent(kResultTag, std::string(OutcomeName(result.outcome)) + " " + result.detail);
+  return 0;
+}
+
+int LearnForParent(const Options& options) {
+  ServeParent();
+  std::string why;
+  bool loaded = false;
+  const std::optional<Declared> declared = LearnInThisProcess(options.pluginPath, &why, &loaded);
+  if (!loaded) SendToParent(kNotLoadedTag, why);
+  if (!declared) {
+    SendToParent(kResultTag, std::string(OutcomeName(Outcome::kFail)) + " " + why);
+    return 0;
+  }
+  SendToParent(kDeclaredPluginTag, declared->pluginId);
+  for (const std::string& id : declared->serviceIds) SendToParent(kDeclaredServiceTag, id);
+  SendToParent(kResultTag, OutcomeName(Outcome::kPass));
   return 0;
 }
 
@@ -251,70 +317,139 @@ std::string FormatSeconds(int milliseconds) {
   return text + " s";
 }
 
-CheckReport RunInChild(const Check& check, const Options& options, const std::string& program) {
-  const ChildOutcome child =
-      RunChildProcess(program, {"check", kRunOneOption, check.name, "--", options.pluginPath},
-                      options.timeoutMilliseconds);
-  CheckReport report{check.name, {Outcome::kFail, ""}, {}};
+// What a child told its parent, and how it ended.
+struct ChildRun {
+  ChildOutcome child;
   std::optional<CheckResult> result;
   std::string unlistedCall;
-  std::vector<std::string> pluginOutput;
+  std::vector<std::string> trace;
+  std::vector<std::string> pluginOutput;  // whatever else the child wrote
+  Declared declared;
+  std::string notLoaded;  // why the library did not load, when it did not
+};
+
+ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                  int timeoutMilliseconds) {
+  ChildRun run;
+  run.child = RunChildProcess(program, arguments, timeoutMilliseconds);
+  const std::string& output = run.child.output;
   std::size_t start = 0;
-  while (start < child.output.size()) {
-    std::size_t end = child.output.find('\n', start);
-    if (end == std::string::npos) end = child.output.size();
-    std::string_view line(child.output.data() + start, end - start);
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string_view line(output.data() + start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, kProtocolPrefix.size()) != kProtocolPrefix) {
-      pluginOutput.emplace_back(line);
+      run.pluginOutput.emplace_back(line);
       continue;
     }
     line.remove_prefix(kProtocolPrefix.size());
-    if (line.substr(0, kTraceTag.size()) == kTraceTag) {
-      report.trace.push_back(UnescapeLine(line.substr(kTraceTag.size())));
-    } else if (line.substr(0, kUnlistedTag.size()) == kUnlistedTag) {
-      unlistedCall = UnescapeLine(line.substr(kUnlistedTag.size()));
-    } else if (line.substr(0, kResultTag.size()) == kResultTag) {
-      const std::string text = UnescapeLine(line.substr(kResultTag.size()));
+    auto tagged = [&line](std::string_view tag, std::string* text) {
+      if (line.substr(0, tag.size()) != tag) return false;
+      *text = UnescapeLine(line.substr(tag.size()));
+      return true;
+    };
+    std::string text;
+    if (tagged(kTraceTag, &text)) {
+      run.trace.push_back(text);
+    } else if (tagged(kUnlistedTag, &text)) {
+      run.unlistedCall = text;
+    } else if (tagged(kDeclaredPluginTag, &text)) {
+      run.declared.pluginId = text;
+    } else if (tagged(kDeclaredServiceTag, &text)) {
+      run.declared.serviceIds.push_back(text);
+    } else if (tagged(kNotLoadedTag, &text)) {
+      run.notLoaded = text;
+    } else if (tagged(kResultTag, &text)) {
       for (Outcome outcome : {Outcome::kPass, Outcome::kFail, Outcome::kNotApplicable}) {
         const std::string name = OutcomeName(outcome);
-        if (text.compare(0, name.size() + 1, name + " ") == 0) {
-          result = CheckResult{outcome, text.substr(name.size() + 1)};
+        if (text == name || text.compare(0, name.size() + 1, name + " ") == 0) {
+          run.result =
+              CheckResult{outcome, text.size() > name.size() ? text.substr(name.size() + 1) : ""};
         }
       }
     }
   }
-  if (result && child.ending == ChildOutcome::Ending::kExited && child.code == 0) {
-    report.result = *result;
-    return report;
+  // A result counts only from a child that then ended normally.
+  if (run.child.ending != ChildOutcome::Ending::kExited || run.child.code != 0) run.result.reset();
+  return run;
+}
+
+// For a child that gave no result: what is known of how it ended.
+std::string WhatWentWrong(const ChildRun& run, int timeoutMilliseconds) {
+  std::string detail;
+  if (!run.unlistedCall.empty()) {
+    return "the plugin called " + run.unlistedCall +
+           ", which the contract does not list; the check was stopped there";
   }
-  std::string& detail = report.result.detail;
-  if (!unlistedCall.empty()) {
-    detail = "the plugin called " + unlistedCall +
-             ", which the contract does not list; the check was stopped there";
-  } else if (child.ending == ChildOutcome::Ending::kTimedOut) {
-    detail = "timed out after " + FormatSeconds(options.timeoutMilliseconds);
-  } else if (child.ending == ChildOutcome::Ending::kCrashed) {
-    detail = "crashed: " + child.description;
-  } else if (child.ending == ChildOutcome::Ending::kNotStarted) {
-    detail = "the check's process " + child.description;
-  } else {
-    detail = "ended with " + child.description + " before giving a result";
+  switch (run.child.ending) {
+    case ChildOutcome::Ending::kTimedOut:
+      detail = "timed out after " + FormatSeconds(timeoutMilliseconds);
+      break;
+    case ChildOutcome::Ending::kCrashed:
+      detail = "crashed: " + run.child.description;
+      break;
+    case ChildOutcome::Ending::kNotStarted:
+      detail = "the check's process " + run.child.description;
+      break;
+    case ChildOutcome::Ending::kExited:
+      detail = "ended with " + run.child.description + " before giving a result";
+      break;
   }
-  if (unlistedCall.empty() && !report.trace.empty()) {
-    detail += "; last seen: " + report.trace.back();
-  }
+  if (!run.trace.empty()) detail += "; last seen: " + run.trace.back();
   // The last few lines the plugin itself wrote often say what went wrong.
   constexpr std::size_t kShownOutputLines = 3;
+  const std::vector<std::string>& output = run.pluginOutput;
   std::string written;
-  for (std::size_t index =
-           pluginOutput.size() > kShownOutputLines ? pluginOutput.size() - kShownOutputLines : 0;
-       index < pluginOutput.size(); ++index) {
-    if (pluginOutput[index].empty()) continue;
-    written += (written.empty() ? "" : " | ") + pluginOutput[index];
+  for (std::size_t index = output.size() > kShownOutputLines ? output.size() - kShownOutputLines
+                                                             : 0;
+       index < output.size(); ++index) {
+    if (output[index].empty()) continue;
+    written += (written.empty() ? "" : " | ") + output[index];
   }
   if (!written.empty()) detail += "; it wrote: " + written;
+  return detail;
+}
+
+std::optional<Declared> LearnInChild(const Options& options, const std::string& program,
+                                     std::string* why, bool* loaded) {
+  const ChildRun run = RunChild(program, {"check", kLearnOption, "--", options.pluginPath},
+                                options.timeoutMilliseconds);
+  *loaded = run.notLoaded.empty();
+  if (!*loaded) {
+    *why = run.notLoaded;
+  } else if (!run.result && !run.unlistedCall.empty()) {
+    *why = "GetPluginInfo called " + run.unlistedCall + ", which the contract does not list";
+  } else if (!run.result) {
+    *why = "describing the plugin " + WhatWentWrong(run, options.timeoutMilliseconds);
+  } else if (run.result->outcome != Outcome::kPass) {
+    *why = run.result->detail;
+  } else {
+    return run.declared;
+  }
+  return std::nullopt;
+}
+
+CheckReport RunInChild(const Check& check, const Options& options, const std::string& program,
+                       const std::optional<Declared>& declared, const std::string& undescribedWhy) {
+  std::vector<std::string> arguments = {"check", kRunOneOption, check.name};
+  if (declared) {
+    arguments.insert(arguments.end(),
+                     {kDescribedOption, kDeclaredPluginOption, declared->pluginId});
+    for (const std::string& id : declared->serviceIds) {
+      arguments.insert(arguments.end(), {kDeclaredServiceOption, id});
+    }
+  } else {
+    arguments.insert(arguments.end(), {kUndescribedOption, undescribedWhy});
+  }
+  arguments.insert(arguments.end(), {"--", options.pluginPath});
+  ChildRun run = RunChild(program, arguments, options.timeoutMilliseconds);
+  CheckReport report{check.name, {}, std::move(run.trace)};
+  run.trace = report.trace;
+  report.result =
+      run.result ? *run.result
+                 : CheckResult{Outcome::kFail, WhatWentWrong(run, options.timeoutMilliseconds)};
   return report;
 }
 
@@ -346,6 +481,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return kAllPassed;
   }
   if (!options.runOne.empty()) return RunOneForParent(options);
+  if (options.learnDescription) return LearnForParent(options);
 
   std::vector<const Check*> selected;
   for (const Check& check : AllChecks()) {
@@ -360,15 +496,26 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
                  "in child processes; try --in-process\n";
     return kSomeFailed;
   }
+  // What the plugin declares is learnt once, so that a plugin whose description fails is reported
+  // by the description checks, not again by every check of its services.
+  std::string undescribedWhy;
+  bool loaded = false;
+  const std::optional<Declared> declared =
+      options.inProcess ? LearnInThisProcess(options.pluginPath, &undescribedWhy, &loaded)
+                        : LearnInChild(options, program, &undescribedWhy, &loaded);
+  if (!loaded) {
+    std::cerr << "plugin-host check: " << undescribedWhy << "\n";
+    return kLibraryNotLoaded;
+  }
   std::vector<CheckReport> reports;
   for (const Check* check : selected) {
     if (options.inProcess) {
       CheckReport report{check->name, {}, {}};
       const TraceSink trace = [&report](const std::string& line) { report.trace.push_back(line); };
-      report.result = RunInThisProcess(*check, options.pluginPath, trace);
+      report.result = RunInThisProcess(*check, options.pluginPath, trace, declared, undescribedWhy);
       reports.push_back(std::move(report));
     } else {
-      reports.push_back(RunInChild(*check, options, program));
+      reports.push_back(RunInChild(*check, options, program, declared, undescribedWhy));
     }
   }
 

@@ -73,18 +73,18 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-// The 8-bit form of an identifier text, as a host passes it to GetCppObject. Identifiers are
-// ASCII; anything else goes as UTF-8.
-std::string EightBit(const std::u16string& text) {
-  return host::Utf8FromUtf16(text);
+// An identifier as ParseBracedIdentifier reads it: byte by byte, so that anything beyond ASCII,
+// which cannot be a hexadecimal digit, stays so.
+std::u16string ByteWise(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
 }
 
 // One check's dealings with the plugin: the exports, the recording hosts it hands out and the
 // objects it gets back, each call traced.
 class Session {
  public:
-  Session(const host::PluginLibrary& library, const TraceSink& trace)
-      : library_(library), trace_(trace) {}
+  explicit Session(const CheckContext& context)
+      : library_(context.library), trace_(context.trace) {}
 
   const host::PluginLibrary& library() const { return library_; }
   const host::PluginExports& plugin() const { return library_.exports(); }
@@ -178,43 +178,25 @@ std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const cha
   return NotApplicable("needs the missing export(s) " + missing);
 }
 
-struct DeclaredDescription {
-  std::u16string pluginId;
-  std::vector<std::u16string> serviceIds;
-};
-
-DeclaredDescription LearnDescription(Session& session) {
-  RecordingHost& recorder = session.NewHost();
-  session.GetPluginInfo(recorder);
-  const host::RecordedDescription description = recorder.Description();
-  DeclaredDescription declared{description.pluginId, {}};
-  for (const RecordedCall& call : recorder.Calls()) {
-    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3) {
-      declared.serviceIds.push_back(call.text);
-    }
-  }
-  return declared;
-}
-
 // Runs `check` for every service the plugin declares; each returns its problems, empty when the
 // service passed.
 template <typename PerService>
-CheckResult ForEachDeclaredService(const host::PluginLibrary& library, const TraceSink& trace,
-                                   PerService check) {
-  const host::PluginExports& plugin = library.exports();
-  if (auto missing = NeedExports({{"GetPluginInfo", plugin.GetPluginInfo != nullptr},
-                                  {"GetCppObject", plugin.GetCppObject != nullptr}})) {
+CheckResult ForEachDeclaredService(const CheckContext& context, PerService check) {
+  if (auto missing =
+          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
-  const DeclaredDescription declared = LearnDescription(session);
-  if (declared.serviceIds.empty()) return NotApplicable("the plugin declares no service");
+  if (context.declared == nullptr) {
+    return NotApplicable("the declared services are unknown: " + context.undescribedWhy);
+  }
+  if (context.declared->serviceIds.empty()) return NotApplicable("the plugin declares no service");
+  Session session(context);
   Findings findings;
   std::string checked;
-  for (const std::u16string& id : declared.serviceIds) {
+  for (const std::string& id : context.declared->serviceIds) {
     const std::string problems = check(session, id);
-    if (!problems.empty()) findings.Add(host::Utf8FromUtf16(id) + ": " + problems);
-    checked += (checked.empty() ? "" : ", ") + host::Utf8FromUtf16(id);
+    if (!problems.empty()) findings.Add(id + ": " + problems);
+    checked += (checked.empty() ? "" : ", ") + id;
   }
   return findings.Result(checked);
 }
@@ -238,10 +220,10 @@ void (*volatile overwriteStack)() = &OverwriteStack;
 constexpr const char* kExportNames[] = {"InitializePlugin", "UninitializePlugin", "ServiceStart",
                                         "ServiceStop",      "GetPluginInfo",      "GetCppObject"};
 
-CheckResult ExportsResolve(const host::PluginLibrary& library, const TraceSink&) {
+CheckResult ExportsResolve(const CheckContext& context) {
   std::string missing;
   for (const char* name : kExportNames) {
-    if (library.Find(name) != nullptr) continue;
+    if (context.library.Find(name) != nullptr) continue;
     if (!missing.empty()) missing += ", ";
     missing += name;
   }
@@ -249,13 +231,12 @@ CheckResult ExportsResolve(const host::PluginLibrary& library, const TraceSink&)
   return Pass("all six found by name");
 }
 
-CheckResult ExportsCleanUpTheirArgument(const host::PluginLibrary& library,
-                                        const TraceSink& trace) {
+CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
   if (!host::StackCleanupIsMeasured()) {
     return NotApplicable(
         "on this system the component convention is the C convention, where the caller cleans up");
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   const std::string undeclared = kUnknownInterfaceText;
   // Each export with an argument it accepts, in an order the contract allows.
@@ -268,7 +249,7 @@ CheckResult ExportsCleanUpTheirArgument(const host::PluginLibrary& library,
       {"GetCppObject", const_cast<char*>(undeclared.c_str())}};
   Findings findings;
   for (const auto& [name, argument] : calls) {
-    void* const function = library.Find(name);
+    void* const function = context.library.Find(name);
     if (function == nullptr) {
       findings.Add(std::string(name) + " is not exported");
       continue;
@@ -286,11 +267,12 @@ CheckResult ExportsCleanUpTheirArgument(const host::PluginLibrary& library,
 
 // ---- the self-description -------------------------------------------------------------------
 
-CheckResult DescriptionTexts(const host::PluginLibrary& library, const TraceSink& trace) {
-  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+CheckResult DescriptionTexts(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   session.GetPluginInfo(recorder);
   // Texts must outlive the call: another description, and a stack that has moved on, must leave
@@ -322,12 +304,12 @@ CheckResult DescriptionTexts(const host::PluginLibrary& library, const TraceSink
                          " texts, each non-null, terminated and unchanged after the call");
 }
 
-CheckResult DescriptionReleasesServiceRecords(const host::PluginLibrary& library,
-                                              const TraceSink& trace) {
-  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+CheckResult DescriptionReleasesServiceRecords(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   session.GetPluginInfo(recorder);
   int records = 0;
@@ -350,12 +332,12 @@ CheckResult DescriptionReleasesServiceRecords(const host::PluginLibrary& library
   return findings.Result(std::to_string(records) + " record(s), each released exactly once");
 }
 
-CheckResult DescriptionUsesListedPositionsOnly(const host::PluginLibrary& library,
-                                               const TraceSink& trace) {
-  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+CheckResult DescriptionUsesListedPositionsOnly(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   // A call at an unlisted position does not come back: the recording host reports it and stops
   // the process, and the runner turns that into this check's failure.
@@ -370,11 +352,12 @@ std::string Comparable(const RecordedCall& call, int firstRecord) {
   return host::DescribeCall(renumbered);
 }
 
-CheckResult DescriptionRepeats(const host::PluginLibrary& library, const TraceSink& trace) {
-  if (auto missing = NeedExports({{"GetPluginInfo", library.exports().GetPluginInfo != nullptr}})) {
+CheckResult DescriptionRepeats(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   session.GetPluginInfo(recorder);
   const std::vector<RecordedCall> first = recorder.Calls();
@@ -401,14 +384,13 @@ CheckResult DescriptionRepeats(const host::PluginLibrary& library, const TraceSi
 
 // ---- initialisation -------------------------------------------------------------------------
 
-CheckResult LifecycleBalancesHostReferences(const host::PluginLibrary& library,
-                                            const TraceSink& trace) {
-  const host::PluginExports& plugin = library.exports();
+CheckResult LifecycleBalancesHostReferences(const CheckContext& context) {
+  const host::PluginExports& plugin = context.library.exports();
   if (auto missing = NeedExports({{"InitializePlugin", plugin.InitializePlugin != nullptr},
                                   {"UninitializePlugin", plugin.UninitializePlugin != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   const std::int32_t before = recorder.References(HostObjectKind::kHost);
   session.InitializePlugin(recorder);
@@ -430,16 +412,15 @@ CheckResult LifecycleBalancesHostReferences(const host::PluginLibrary& library,
                          ", UninitializePlugin gave back as many");
 }
 
-CheckResult LifecycleStartAndStopCallNothing(const host::PluginLibrary& library,
-                                             const TraceSink& trace) {
-  const host::PluginExports& plugin = library.exports();
+CheckResult LifecycleStartAndStopCallNothing(const CheckContext& context) {
+  const host::PluginExports& plugin = context.library.exports();
   if (auto missing = NeedExports({{"ServiceStart", plugin.ServiceStart != nullptr},
                                   {"ServiceStop", plugin.ServiceStop != nullptr},
                                   {"InitializePlugin", plugin.InitializePlugin != nullptr},
                                   {"UninitializePlugin", plugin.UninitializePlugin != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   RecordingHost& recorder = session.NewHost();
   int unused = 0;
   const std::pair<const char*, void*> arguments[] = {
@@ -466,21 +447,19 @@ CheckResult LifecycleStartAndStopCallNothing(const host::PluginLibrary& library,
 
 // ---- the factory and its objects ------------------------------------------------------------
 
-CheckResult FactoryGivesDeclaredObjects(const host::PluginLibrary& library,
-                                        const TraceSink& trace) {
-  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
-    void* const object = session.GetCppObject(EightBit(id));
+CheckResult FactoryGivesDeclaredObjects(const CheckContext& context) {
+  return ForEachDeclaredService(context, [](Session& session, const std::string& id) {
+    void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     session.Dispose(object);
     return std::string();
   });
 }
 
-CheckResult FactoryGivesDistinctObjects(const host::PluginLibrary& library,
-                                        const TraceSink& trace) {
-  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
-    void* const first = session.GetCppObject(EightBit(id));
-    void* const second = session.GetCppObject(EightBit(id));
+CheckResult FactoryGivesDistinctObjects(const CheckContext& context) {
+  return ForEachDeclaredService(context, [](Session& session, const std::string& id) {
+    void* const first = session.GetCppObject(id);
+    void* const second = session.GetCppObject(id);
     std::string problem;
     if (first == nullptr || second == nullptr) {
       problem = "GetCppObject gave null";
@@ -493,9 +472,9 @@ CheckResult FactoryGivesDistinctObjects(const host::PluginLibrary& library,
   });
 }
 
-CheckResult ObjectCountsReferences(const host::PluginLibrary& library, const TraceSink& trace) {
-  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
-    void* const object = session.GetCppObject(EightBit(id));
+CheckResult ObjectCountsReferences(const CheckContext& context) {
+  return ForEachDeclaredService(context, [](Session& session, const std::string& id) {
+    void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     // A new object has count 0: AddRef answers 1, and the Release that answers 0 frees it.
     const std::pair<bool, std::uint32_t> steps[] = {{true, 1}, {true, 2}, {false, 1}, {false, 0}};
@@ -515,12 +494,11 @@ CheckResult ObjectCountsReferences(const host::PluginLibrary& library, const Tra
   });
 }
 
-CheckResult ObjectAnswersDeclaredInterface(const host::PluginLibrary& library,
-                                           const TraceSink& trace) {
-  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
-    const std::optional<host::BinaryIdentifier> iid = host::ParseBracedIdentifier(id);
+CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
+  return ForEachDeclaredService(context, [](Session& session, const std::string& id) {
+    const std::optional<host::BinaryIdentifier> iid = host::ParseBracedIdentifier(ByteWise(id));
     if (!iid) return std::string("the identifier is not a braced GUID text");
-    void* const object = session.GetCppObject(EightBit(id));
+    void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     void* out = kUntouchedMarker;
     const std::int32_t result = session.QueryInterface(object, *iid, &out);
@@ -543,17 +521,16 @@ CheckResult ObjectAnswersDeclaredInterface(const host::PluginLibrary& library,
   });
 }
 
-CheckResult ObjectRefusesUnrelatedInterfaces(const host::PluginLibrary& library,
-                                             const TraceSink& trace) {
-  return ForEachDeclaredService(library, trace, [](Session& session, const std::u16string& id) {
-    void* const object = session.GetCppObject(EightBit(id));
+CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
+  return ForEachDeclaredService(context, [](Session& session, const std::string& id) {
+    void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     host::BinaryIdentifier logInterface;
     std::copy(std::begin(host::kLogInterfaceId), std::end(host::kLogInterfaceId),
               logInterface.begin());
     std::string problems;
     for (const host::BinaryIdentifier& unrelated : {kUnrelatedInterfaceId, logInterface}) {
-      if (host::ParseBracedIdentifier(id) == unrelated) continue;
+      if (host::ParseBracedIdentifier(ByteWise(id)) == unrelated) continue;
       void* out = kUntouchedMarker;
       const std::int32_t result = session.QueryInterface(object, unrelated, &out);
       std::string problem;
@@ -577,12 +554,13 @@ CheckResult ObjectRefusesUnrelatedInterfaces(const host::PluginLibrary& library,
 // Identifiers near the declared ones that a factory comparing exactly must turn away: another
 // interface's, the host's log service's, the plugin's own, and each declared one with its letter
 // case swapped, without its braces, or with a blank after it.
-std::vector<std::string> UndeclaredIdentifiers(const DeclaredDescription& declared) {
+std::vector<std::string> UndeclaredIdentifiers(const Declared* declared) {
   std::vector<std::string> candidates = {kUnknownInterfaceText,
                                          host::Utf8FromUtf16(host::kLogServiceId)};
-  if (!declared.pluginId.empty()) candidates.push_back(EightBit(declared.pluginId));
-  for (const std::u16string& id : declared.serviceIds) {
-    std::string swapped = EightBit(id);
+  if (declared == nullptr) return candidates;
+  if (!declared->pluginId.empty()) candidates.push_back(declared->pluginId);
+  for (const std::string& id : declared->serviceIds) {
+    std::string swapped = id;
     for (char& character : swapped) {
       if (character >= 'a' && character <= 'z') {
         character = static_cast<char>(character - 'a' + 'A');
@@ -591,28 +569,25 @@ std::vector<std::string> UndeclaredIdentifiers(const DeclaredDescription& declar
       }
     }
     candidates.push_back(swapped);
-    const std::string eightBit = EightBit(id);
-    if (eightBit.size() > 2) candidates.push_back(eightBit.substr(1, eightBit.size() - 2));
-    candidates.push_back(eightBit + " ");
+    if (id.size() > 2) candidates.push_back(id.substr(1, id.size() - 2));
+    candidates.push_back(id + " ");
   }
   std::vector<std::string> undeclared;
   for (const std::string& candidate : candidates) {
     bool isDeclared = false;
-    for (const std::u16string& id : declared.serviceIds) isDeclared |= candidate == EightBit(id);
+    for (const std::string& id : declared->serviceIds) isDeclared |= candidate == id;
     if (!isDeclared) undeclared.push_back(candidate);
   }
   return undeclared;
 }
 
-CheckResult FactoryRefusesUndeclared(const host::PluginLibrary& library, const TraceSink& trace) {
-  const host::PluginExports& plugin = library.exports();
-  if (auto missing = NeedExports({{"GetCppObject", plugin.GetCppObject != nullptr}})) {
+CheckResult FactoryRefusesUndeclared(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
-  const DeclaredDescription declared =
-      plugin.GetPluginInfo != nullptr ? LearnDescription(session) : DeclaredDescription{};
-  const std::vector<std::string> identifiers = UndeclaredIdentifiers(declared);
+  Session session(context);
+  const std::vector<std::string> identifiers = UndeclaredIdentifiers(context.declared);
   Findings findings;
   for (const std::string& identifier : identifiers) {
     // An object given here is of unknown kind; it is left alone rather than released.
@@ -623,26 +598,26 @@ CheckResult FactoryRefusesUndeclared(const host::PluginLibrary& library, const T
   return findings.Result(std::to_string(identifiers.size()) + " undeclared identifiers, each null");
 }
 
-CheckResult FactoryRefusesEmpty(const host::PluginLibrary& library, const TraceSink& trace) {
-  if (auto missing = NeedExports({{"GetCppObject", library.exports().GetCppObject != nullptr}})) {
+CheckResult FactoryRefusesEmpty(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   if (session.GetCppObject("") != nullptr) return Fail("GetCppObject(\"\") gave an object");
   return Pass("null");
 }
 
-CheckResult FactoryRefusesLong(const host::PluginLibrary& library, const TraceSink& trace) {
-  const host::PluginExports& plugin = library.exports();
-  if (auto missing = NeedExports({{"GetCppObject", plugin.GetCppObject != nullptr}})) {
+CheckResult FactoryRefusesLong(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
     return *missing;
   }
-  Session session(library, trace);
+  Session session(context);
   // Starting with a declared identifier catches a factory that compares only a prefix.
-  const DeclaredDescription declared =
-      plugin.GetPluginInfo != nullptr ? LearnDescription(session) : DeclaredDescription{};
-  std::string identifier = declared.serviceIds.empty() ? std::string(kUnknownInterfaceText)
-                                                       : EightBit(declared.serviceIds.front());
+  std::string identifier = context.declared != nullptr && !context.declared->serviceIds.empty()
+                               ? context.declared->serviceIds.front()
+                               : std::string(kUnknownInterfaceText);
   identifier.resize(kLongIdentifierLength, 'A');
   if (session.GetCppObject(identifier) != nullptr) {
     return Fail("GetCppObject with a " + std::to_string(kLongIdentifierLength) +
@@ -652,6 +627,18 @@ CheckResult FactoryRefusesLong(const host::PluginLibrary& library, const TraceSi
 }
 
 }  // namespace
+
+Declared LearnDeclared(const host::PluginLibrary& library) {
+  RecordingHost recorder;
+  library.exports().GetPluginInfo(recorder.pluginInfo());
+  Declared declared{host::Utf8FromUtf16(recorder.Description().pluginId), {}};
+  for (const RecordedCall& call : recorder.Calls()) {
+    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3) {
+      declared.serviceIds.push_back(host::Utf8FromUtf16(call.text));
+    }
+  }
+  return declared;
+}
 
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {

@@ -28,10 +28,27 @@ struct CheckResult {
 // happens: the last line tells where a crash struck.
 using TraceSink = std::function<void(const std::string& line)>;
 
+// What a plugin declares of itself, as far as the checks need it; identifiers as UTF-8.
+struct Declared {
+  std::string pluginId;
+  std::vector<std::string> serviceIds;
+};
+
+// Learns it through GetPluginInfo on a recording host. Like a check, this may crash or not return
+// with a faulty plugin; the runner does it once, isolated, and hands the result to every check.
+Declared LearnDeclared(const host::PluginLibrary& library);
+
+struct CheckContext {
+  const host::PluginLibrary& library;
+  const TraceSink& trace;
+  const Declared* declared;    // null when the plugin's description could not be had
+  std::string undescribedWhy;  // and why not, then
+};
+
 struct Check {
   const char* name;
   const char* description;  // what a pass means
-  CheckResult (*run)(const host::PluginLibrary& library, const TraceSink& trace);
+  CheckResult (*run)(const CheckContext& context);
 };
 
 // Every check, in the order they run.

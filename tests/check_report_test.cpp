@@ -1,0 +1,113 @@
+// The validator's reports: JSON strings that stay valid whatever the plugin wrote, and the text
+// report's lines and summary.
+#include "plugin_host/check_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorbelix::testing {
+namespace {
+
+using plugin_host::CheckReport;
+using plugin_host::JsonString;
+using plugin_host::Outcome;
+
+TEST(JsonStringTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
+  const struct {
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {"", "\"\""},
+      {"plain", "\"plain\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"line\nend\r\ttab", "\"line\\nend\\r\\ttab\""},
+      {std::string("nul\0x", 5), "\"nul\\u0000x\""},
+      {"\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
+      {"演示", "\"演示\""},
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.json);
+    EXPECT_EQ(JsonString(testCase.text), testCase.json);
+  }
+}
+
+TEST(JsonStringTest, ReplacesMalformedUtf8) {
+  const struct {
+    std::string text;
+    std::string json;
+  } cases[] = {
+      {"\xFF", "\"\\ufffd\""},
+      {"a\x80z", "\"a\\ufffdz\""},
+      {"\xC3", "\"\\ufffd\""},                                   // cut short at the end
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},                        // overlong
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // beyond U+10FFFF
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.json);
+    EXPECT_EQ(JsonString(testCase.text), testCase.json);
+  }
+}
+
+CheckReport Report(const char* name, Outcome outcome, const char* detail,
+                   std::vector<std::string> trace = {}) {
+  CheckReport report;
+  report.name = name;
+  report.result.outcome = outcome;
+  report.result.detail = detail;
+  report.trace = std::move(trace);
+  return report;
+}
+
+std::vector<CheckReport> Reports() {
+  return {Report("first.check", Outcome::kPass, "fine", {"host: GetPluginInfo(IPluginInfo)"}),
+          Report("second.check", Outcome::kFail, "saw \"this\""),
+          Report("third.check", Outcome::kNotApplicable, "no service")};
+}
+
+TEST(TextReportTest, OneLinePerCheckAndASummary) {
+  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {}),
+            "plugin-host check p.so\n"
+            "PASS  first.check: fine\n"
+            "FAIL  second.check: saw \"this\"\n"
+            "N/A   third.check: no service\n"
+            "3 checks: 1 passed, 1 failed, 1 not applicable\n");
+}
+
+TEST(TextReportTest, OnlyFailedStillCountsEveryCheck) {
+  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {true, false}),
+            "plugin-host check p.so\n"
+            "FAIL  second.check: saw \"this\"\n"
+            "3 checks: 1 passed, 1 failed, 1 not applicable\n");
+}
+
+TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
+  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}),
+            "{\n"
+            "  \"plugin\": \"p.so\",\n"
+            "  \"checks\": [\n"
+            "    {\"name\": \"first.check\", \"outcome\": \"pass\", \"detail\": \"fine\", "
+            "\"trace\": [\"host: GetPluginInfo(IPluginInfo)\"]},\n"
+            "    {\"name\": \"second.check\", \"outcome\": \"fail\", \"detail\": "
+            "\"saw \\\"this\\\"\", \"trace\": []}\n"
+            "  ],\n"
+            "  \"summary\": {\"checks\": 2, \"passed\": 1, \"failed\": 1, \"notApplicable\": 0},\n"
+            "  \"ok\": false\n"
+            "}\n");
+}
+
+TEST(JsonReportTest, NoChecksShownIsStillADocument) {
+  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0]}, {true, false}),
+            "{\n"
+            "  \"plugin\": \"p.so\",\n"
+            "  \"checks\": [],\n"
+            "  \"summary\": {\"checks\": 1, \"passed\": 1, \"failed\": 0, \"notApplicable\": 0},\n"
+            "  \"ok\": true\n"
+            "}\n");
+}
+
+}  // namespace
+}  // namespace quorbelix::testing
