@@ -494,10 +494,28 @@ CheckResult ObjectCountsReferences(const CheckContext& context) {
   });
 }
 
+// Releases an object whose last AddRef answered `count` until Release answers 0; stops should the
+// count go up instead.
+void ReleaseAll(Session& session, void* object, std::uint32_t count) {
+  for (std::uint32_t last = count; last > 0;) {
+    const std::uint32_t now = session.Release(object);
+    if (now >= last) return;
+    last = now;
+  }
+}
+
 CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
   return ForEachDeclaredService(context, [](Session& session, const std::string& id) {
     const std::optional<host::BinaryIdentifier> iid = host::ParseBracedIdentifier(ByteWise(id));
     if (!iid) return std::string("the identifier is not a braced GUID text");
+    // The query takes no reference: the AddRef after it answers what a new object's first AddRef
+    // answers. That is measured first, on an object released before the query, so that a count
+    // which is off from the start is left to the reference count check.
+    void* const unqueried = session.GetCppObject(id);
+    if (unqueried == nullptr) return std::string("GetCppObject gave null");
+    const std::uint32_t firstAddRef = session.AddRef(unqueried);
+    ReleaseAll(session, unqueried, firstAddRef);
+
     void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     void* out = kUntouchedMarker;
@@ -510,13 +528,13 @@ CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
       problem = out == kUntouchedMarker ? "QueryInterface answered S_OK but left its out slot"
                                         : "QueryInterface gave a pointer other than the object";
     }
-    // The query takes no reference: the host's first AddRef still answers 1.
-    const std::uint32_t first = session.AddRef(object);
-    if (first != 1 && problem.empty()) {
+    const std::uint32_t afterQuery = session.AddRef(object);
+    if (afterQuery != firstAddRef && problem.empty()) {
       problem = "QueryInterface took a reference: the AddRef after it answered " +
-                std::to_string(first) + " where 1 was due";
+                std::to_string(afterQuery) + " where a new object's first AddRef answers " +
+                std::to_string(firstAddRef);
     }
-    for (std::uint32_t count = first; count > 0 && count <= first;) count = session.Release(object);
+    ReleaseAll(session, object, afterQuery);
     return problem;
   });
 }

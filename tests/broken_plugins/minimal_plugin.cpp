@@ -25,12 +25,19 @@ using quorbelix::host::TableEntry;
 
 enum class Fault {
   kNone,
-  kQueryTakesReference,      // QueryInterface adds a reference to the object it answers with
-  kKeepsServiceRecord,       // GetPluginInfo never releases the record AddService gave it
-  kAnswersAnyIdentifier,     // GetCppObject makes an object whatever it is asked for
-  kCallsUnlistedPosition,    // GetPluginInfo calls IPluginInfo at position 5, which is not listed
-  kCrashesOnLongIdentifier,  // GetCppObject faults on an identifier longer than its buffer
-  kHangsInServiceStart,      // ServiceStart (and so ServiceStop) never returns
+  kQueryTakesReference,        // QueryInterface adds a reference to the object it answers with
+  kKeepsServiceRecord,         // GetPluginInfo never releases the record AddService gave it
+  kAnswersAnyIdentifier,       // GetCppObject makes an object whatever it is asked for
+  kCallsUnlistedPosition,      // GetPluginInfo calls IPluginInfo at position 5, which is not listed
+  kCrashesOnLongIdentifier,    // GetCppObject faults on an identifier longer than its buffer
+  kHangsInServiceStart,        // ServiceStart (and so ServiceStop) never returns
+  kLendsTemporaryTexts,        // GetPluginInfo passes a null text and one from its own stack
+  kDescribesDifferently,       // each GetPluginInfo gives another version text
+  kKeepsHostReference,         // UninitializePlugin gives back no reference
+  kTouchesHostInServiceStart,  // ServiceStart takes and gives back a reference on the held host
+  kSharesOneObject,            // GetCppObject answers every call with the same object
+  kCountsFromOne,              // a new object starts with count 1
+  kAnswersAnyInterface,        // QueryInterface answers S_OK for every identifier
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -61,7 +68,8 @@ struct ServiceObject {
 };
 
 std::int32_t COMPONENT_CALL QueryInterface(ServiceObject* self, const void* iid, void** out) {
-  if (iid == nullptr || out == nullptr ||
+  if (iid == nullptr || out == nullptr) return kNoInterface;
+  if (kFault != Fault::kAnswersAnyInterface &&
       std::memcmp(iid, kServiceInterfaceId, sizeof kServiceInterfaceId) != 0) {
     return kNoInterface;
   }
@@ -76,13 +84,16 @@ std::uint32_t COMPONENT_CALL AddRef(ServiceObject* self) {
 
 std::uint32_t COMPONENT_CALL Release(ServiceObject* self) {
   const std::int32_t left = --self->references;
-  if (left == 0) delete self;
+  // The shared object is never freed.
+  if (left == 0 && kFault != Fault::kSharesOneObject) delete self;
   return static_cast<std::uint32_t>(left);
 }
 
 const TableEntry kServiceTable[] = {reinterpret_cast<TableEntry>(&QueryInterface),
                                     reinterpret_cast<TableEntry>(&AddRef),
                                     reinterpret_cast<TableEntry>(&Release)};
+ServiceObject sharedObject{kServiceTable, {0}};
+int descriptions = 0;
 
 void* heldHost = nullptr;
 
@@ -101,7 +112,9 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL InitializePlugin(void* host) {
 }
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL UninitializePlugin(void*) {
-  if (heldHost != nullptr) CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
+  if (heldHost != nullptr && kFault != Fault::kKeepsHostReference) {
+    CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
+  }
   heldHost = nullptr;
 }
 
@@ -111,17 +124,26 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
     for (volatile bool forever = true; forever;) {
     }
   }
+  if (kFault == Fault::kTouchesHostInServiceStart && heldHost != nullptr) {
+    CallSlot<std::uint32_t>(heldHost, host_slot::kAddRef);
+    CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
+  }
 }
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
   using namespace plugin_info_slot;
   SetText(info, kSetAuthor, WIDE_TEXT("Quorbelix tests"));
   if (kFault == Fault::kCallsUnlistedPosition) CallSlot<void>(info, 5);
-  SetText(info, kSetDescription, WIDE_TEXT("A minimal plugin for testing the validator."));
+  const bool lends = kFault == Fault::kLendsTemporaryTexts;
+  SetText(info, kSetDescription,
+          lends ? nullptr : WIDE_TEXT("A minimal plugin for testing the validator."));
   SetText(info, kSetPluginId, WIDE_TEXT("{5D0B8C3E-91F4-4A27-B6E8-3C1D2F405A61}"));
-  SetText(info, kSetName, WIDE_TEXT("Minimal"));
+  // A copy on this function's stack, gone when it returns.
+  volatile WideChar name[] = {'M', 'i', 'n', 'i', 'm', 'a', 'l', 0};
+  SetText(info, kSetName, lends ? const_cast<const WideChar*>(name) : WIDE_TEXT("Minimal"));
   SetText(info, kSetVersion, WIDE_TEXT("0.1"));
-  SetText(info, kSetVersionText, WIDE_TEXT("0.1 for tests"));
+  const bool again = kFault == Fault::kDescribesDifferently && descriptions++ > 0;
+  SetText(info, kSetVersionText, again ? WIDE_TEXT("0.1 again") : WIDE_TEXT("0.1 for tests"));
   void* record = nullptr;
   CallSlot<void>(info, kAddService, WIDE_TEXT("{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}"), &record);
   if (record == nullptr) return;
@@ -146,7 +168,8 @@ PLUGIN_EXPORT void* MINIMAL_PLUGIN_EXPORT_CALL GetCppObject(const char* identifi
       (length != sizeof kServiceId - 1 || std::memcmp(identifier, kServiceId, length) != 0)) {
     return nullptr;
   }
-  return new (std::nothrow) ServiceObject{kServiceTable, {0}};
+  if (kFault == Fault::kSharesOneObject) return &sharedObject;
+  return new (std::nothrow) ServiceObject{kServiceTable, {kFault == Fault::kCountsFromOne ? 1 : 0}};
 }
 
 }  // extern "C"
