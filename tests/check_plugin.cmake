@@ -7,8 +7,8 @@
 #                    its words; empty natively
 #   EXPECT_FAILED    the checks that must fail, with | between them; empty: none may fail
 #   OTHERS_MAY_FAIL  when true, checks beyond EXPECT_FAILED may fail too
-#   EXPECT_OUTPUT    a regular expression the report must match
-#   REJECT_OUTPUT    a regular expression the report must not match
+#   EXPECT_OUTPUT    a regular expression the report must match (empty: anything)
+#   REJECT_OUTPUT    a regular expression the report must not match (empty: nothing)
 #   ARGUMENTS        further options for plugin-host check, with | between them; with --json the
 #                    failed checks are read from the JSON document, which must parse
 cmake_minimum_required(VERSION 3.25)
@@ -72,10 +72,10 @@ endif()
 if(NOT status STREQUAL expected_status)
   string(APPEND problems "  exit status ${status}, expected ${expected_status}\n")
 endif()
-if(DEFINED EXPECT_OUTPUT AND NOT report MATCHES "${EXPECT_OUTPUT}")
+if(NOT EXPECT_OUTPUT STREQUAL "" AND NOT report MATCHES "${EXPECT_OUTPUT}")
   string(APPEND problems "  the report does not match '${EXPECT_OUTPUT}'\n")
 endif()
-if(DEFINED REJECT_OUTPUT AND report MATCHES "${REJECT_OUTPUT}")
+if(NOT REJECT_OUTPUT STREQUAL "" AND report MATCHES "${REJECT_OUTPUT}")
   string(APPEND problems "  the report matches '${REJECT_OUTPUT}', which it should not\n")
 endif()
 if(problems)

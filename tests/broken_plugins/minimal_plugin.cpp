@@ -31,7 +31,8 @@ enum class Fault {
   kCallsUnlistedPosition,      // GetPluginInfo calls IPluginInfo at position 5, which is not listed
   kCrashesOnLongIdentifier,    // GetCppObject faults on an identifier longer than its buffer
   kHangsInServiceStart,        // ServiceStart (and so ServiceStop) never returns
-  kLendsTemporaryTexts,        // GetPluginInfo passes a null text and one from its own stack
+  kLendsTemporaryTexts,        // GetPluginInfo passes a null text, one from its own stack, and
+                               // one with no terminator where a host stops reading
   kDescribesDifferently,       // each GetPluginInfo gives another version text
   kKeepsHostReference,         // UninitializePlugin gives back no reference
   kTouchesHostInServiceStart,  // ServiceStart takes and gives back a reference on the held host
@@ -141,7 +142,12 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
   // A copy on this function's stack, gone when it returns.
   volatile WideChar name[] = {'M', 'i', 'n', 'i', 'm', 'a', 'l', 0};
   SetText(info, kSetName, lends ? const_cast<const WideChar*>(name) : WIDE_TEXT("Minimal"));
-  SetText(info, kSetVersion, WIDE_TEXT("0.1"));
+  // Longer than any host reads: 65536 code units and more, none of them 0.
+  static WideChar endless[65536 + 16];
+  if (lends) {
+    for (WideChar& unit : endless) unit = 'x';
+  }
+  SetText(info, kSetVersion, lends ? endless : WIDE_TEXT("0.1"));
   const bool again = kFault == Fault::kDescribesDifferently && descriptions++ > 0;
   SetText(info, kSetVersionText, again ? WIDE_TEXT("0.1 again") : WIDE_TEXT("0.1 for tests"));
   void* record = nullptr;
