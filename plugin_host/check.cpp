@@ -280,6 +280,13 @@ void ServeParent() {
   host::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
 }
 
+// Ends a child once its result is sent: nothing on the way out (a leak checker reporting the
+// objects a check leaves alone on purpose, say) may turn a result into a failure.
+[[noreturn]] void EndChild() {
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 int RunOneForParent(const Options& options) {
   const Check* check = FindCheck(options.runOne);
   if (check == nullptr) return UsageError("no check named '" + options.runOne + "'");
@@ -288,7 +295,7 @@ int RunOneForParent(const Options& options) {
   const CheckResult result =
       RunInThisProcess(*check, options.pluginPath, trace, options.declared, options.undescribedWhy);
   SendToParent(kResultTag, std::string(OutcomeName(result.outcome)) + " " + result.detail);
-  return 0;
+  EndChild();
 }
 
 int LearnForParent(const Options& options) {
@@ -299,12 +306,12 @@ int LearnForParent(const Options& options) {
   if (!loaded) SendToParent(kNotLoadedTag, why);
   if (!declared) {
     SendToParent(kResultTag, std::string(OutcomeName(Outcome::kFail)) + " " + why);
-    return 0;
+    EndChild();
   }
   SendToParent(kDeclaredPluginTag, declared->pluginId);
   for (const std::string& id : declared->serviceIds) SendToParent(kDeclaredServiceTag, id);
   SendToParent(kResultTag, OutcomeName(Outcome::kPass));
-  return 0;
+  EndChild();
 }
 
 std::string FormatSeconds(int milliseconds) {

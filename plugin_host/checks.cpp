@@ -56,10 +56,23 @@ class Findings {
   std::string problems_;
 };
 
+// A text in quotes for a one-line detail: control characters written as \xNN, a long text cut.
 std::string Quoted(const std::string& text) {
   constexpr std::size_t kShown = 60;
-  if (text.size() <= kShown) return "\"" + text + "\"";
-  return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " bytes)";
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (std::size_t index = 0; index < text.size() && index < kShown; ++index) {
+    const unsigned char character = static_cast<unsigned char>(text[index]);
+    if (character < 0x20 || character == 0x7F) {
+      quoted += "\\x";
+      quoted += kDigits[character >> 4];
+      quoted += kDigits[character & 0xF];
+    } else {
+      quoted += static_cast<char>(character);
+    }
+  }
+  if (text.size() <= kShown) return quoted + "\"";
+  return quoted + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string Quoted(const std::u16string& text) {
@@ -275,13 +288,29 @@ CheckResult DescriptionTexts(const CheckContext& context) {
   Session session(context);
   RecordingHost& recorder = session.NewHost();
   session.GetPluginInfo(recorder);
-  // Texts must outlive the call: another description, and a stack that has moved on, must leave
-  // them as they were.
-  session.GetPluginInfo(session.NewHost());
-  overwriteStack();
-  Findings findings;
+  const std::vector<RecordedCall> calls = recorder.Calls();
   int texts = 0;
-  for (const RecordedCall& call : recorder.Calls()) {
+  std::vector<std::string> problems(calls.size());
+  // Texts must outlive the call: a stack that has moved on, and then another description, must
+  // leave them as they were. Each is read again straight after the stack is overwritten, before
+  // the plugin runs again and might write the same bytes back.
+  auto readAgain = [&] {
+    overwriteStack();
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+      const RecordedCall& call = calls[index];
+      if (!call.hasText || call.textPointer == nullptr || !call.textTerminated) continue;
+      const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
+      if (now != call.text && problems[index].empty()) {
+        problems[index] = "was given " + Quoted(call.text) + ", which later read " + Quoted(now);
+      }
+    }
+  };
+  readAgain();
+  session.GetPluginInfo(session.NewHost());
+  readAgain();
+  Findings findings;
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    const RecordedCall& call = calls[index];
     if (!call.hasText) continue;
     ++texts;
     const std::string where = host::HostObjectName(call.object) + std::string("[") +
@@ -291,12 +320,8 @@ CheckResult DescriptionTexts(const CheckContext& context) {
     } else if (!call.textTerminated) {
       findings.Add(where + " was given a text with no terminator within " +
                    std::to_string(host::kLongestText) + " code units");
-    } else {
-      const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
-      if (now != call.text) {
-        findings.Add(where + " was given " + Quoted(call.text) + ", which later read " +
-                     Quoted(now));
-      }
+    } else if (!problems[index].empty()) {
+      findings.Add(where + " " + problems[index]);
     }
   }
   if (texts == 0) return Fail("GetPluginInfo passed no text at all");
