@@ -10,6 +10,7 @@
 #include "host/plugin_library.h"
 #include "host/recording_host.h"
 #include "platform/process.h"
+#include "plugin_host/check_protocol.h"
 #include "plugin_host/check_report.h"
 #include "plugin_host/checks.h"
 
@@ -55,15 +56,6 @@ constexpr char kDescribedOption[] = "--described";
 constexpr char kDeclaredPluginOption[] = "--declared-plugin";
 constexpr char kDeclaredServiceOption[] = "--declared-service";
 constexpr char kUndescribedOption[] = "--undescribed";
-
-// The child's lines to its parent; everything else the child writes is the plugin's own output.
-constexpr std::string_view kProtocolPrefix = "@@plugin-host-check ";
-constexpr std::string_view kTraceTag = "trace ";
-constexpr std::string_view kUnlistedTag = "unlisted ";
-constexpr std::string_view kResultTag = "result ";
-constexpr std::string_view kDeclaredPluginTag = "declared-plugin ";
-constexpr std::string_view kDeclaredServiceTag = "declared-service ";
-constexpr std::string_view kNotLoadedTag = "not-loaded ";
 
 constexpr int kDefaultTimeoutMilliseconds = 10000;
 
@@ -197,55 +189,11 @@ bool Selected(const Options& options, std::string_view name) {
   return false;
 }
 
-// The protocol carries one line per message: backslashes, line ends and tabs are escaped.
-std::string EscapeLine(std::string_view text) {
-  std::string escaped;
-  for (char character : text) {
-    switch (character) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      default:
-        escaped += character;
-    }
-  }
-  return escaped;
-}
-
-std::string UnescapeLine(std::string_view text) {
-  std::string plain;
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '\\' && index + 1 < text.size()) {
-      const char next = text[++index];
-      plain += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    } else {
-      plain += text[index];
-    }
-  }
-  return plain;
-}
-
-void SendToParent(std::string_view tag, std::string_view text) {
-  std::string line(kProtocolPrefix);
-  line += tag;
-  line += EscapeLine(text);
-  line += '\n';
-  // Flushed line by line: the next call may be the one that crashes.
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
-
 void SendUnlistedCall(const host::RecordedCall& call) {
   std::string where = host::HostObjectName(call.object);
   if (call.object == host::HostObjectKind::kServiceInfo)
     where += " #" + std::to_string(call.record);
-  SendToParent(kUnlistedTag, where + " at position " + std::to_string(call.slot));
+  SendToParent(ChildMessage::kUnlisted, where + " at position " + std::to_string(call.slot));
 }
 
 // Runs one check against a freshly loaded library. A library that does not load fails every
@@ -291,10 +239,11 @@ int RunOneForParent(const Options& options) {
   const Check* check = FindCheck(options.runOne);
   if (check == nullptr) return UsageError("no check named '" + options.runOne + "'");
   ServeParent();
-  const TraceSink trace = [](const std::string& line) { SendToParent(kTraceTag, line); };
+  const TraceSink trace = [](const std::string& line) { SendToParent(ChildMessage::kTrace, line); };
   const CheckResult result =
       RunInThisProcess(*check, options.pluginPath, trace, options.declared, options.undescribedWhy);
-  SendToParent(kResultTag, std::string(OutcomeName(result.outcome)) + " " + result.detail);
+  SendToParent(ChildMessage::kResult,
+               std::string(OutcomeName(result.outcome)) + " " + result.detail);
   EndChild();
 }
 
@@ -303,14 +252,15 @@ int LearnForParent(const Options& options) {
   std::string why;
   bool loaded = false;
   const std::optional<Declared> declared = LearnInThisProcess(options.pluginPath, &why, &loaded);
-  if (!loaded) SendToParent(kNotLoadedTag, why);
+  if (!loaded) SendToParent(ChildMessage::kNotLoaded, why);
   if (!declared) {
-    SendToParent(kResultTag, std::string(OutcomeName(Outcome::kFail)) + " " + why);
+    SendToParent(ChildMessage::kResult, std::string(OutcomeName(Outcome::kFail)) + " " + why);
     EndChild();
   }
-  SendToParent(kDeclaredPluginTag, declared->pluginId);
-  for (const std::string& id : declared->serviceIds) SendToParent(kDeclaredServiceTag, id);
-  SendToParent(kResultTag, OutcomeName(Outcome::kPass));
+  SendToParent(ChildMessage::kDeclaredPlugin, declared->pluginId);
+  for (const std::string& id : declared->serviceIds)
+    SendToParent(ChildMessage::kDeclaredService, id);
+  SendToParent(ChildMessage::kResult, OutcomeName(Outcome::kPass));
   EndChild();
 }
 
@@ -339,43 +289,34 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
                   int timeoutMilliseconds) {
   ChildRun run;
   run.child = RunChildProcess(program, arguments, timeoutMilliseconds);
-  const std::string& output = run.child.output;
-  std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    std::string_view line(output.data() + start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, kProtocolPrefix.size()) != kProtocolPrefix) {
-      run.pluginOutput.emplace_back(line);
-      continue;
-    }
-    line.remove_prefix(kProtocolPrefix.size());
-    auto tagged = [&line](std::string_view tag, std::string* text) {
-      if (line.substr(0, tag.size()) != tag) return false;
-      *text = UnescapeLine(line.substr(tag.size()));
-      return true;
-    };
-    std::string text;
-    if (tagged(kTraceTag, &text)) {
-      run.trace.push_back(text);
-    } else if (tagged(kUnlistedTag, &text)) {
-      run.unlistedCall = text;
-    } else if (tagged(kDeclaredPluginTag, &text)) {
-      run.declared.pluginId = text;
-    } else if (tagged(kDeclaredServiceTag, &text)) {
-      run.declared.serviceIds.push_back(text);
-    } else if (tagged(kNotLoadedTag, &text)) {
-      run.notLoaded = text;
-    } else if (tagged(kResultTag, &text)) {
-      for (Outcome outcome : {Outcome::kPass, Outcome::kFail, Outcome::kNotApplicable}) {
-        const std::string name = OutcomeName(outcome);
-        if (text == name || text.compare(0, name.size() + 1, name + " ") == 0) {
-          run.result =
-              CheckResult{outcome, text.size() > name.size() ? text.substr(name.size() + 1) : ""};
+  ChildOutput output = ParseChildOutput(run.child.output);
+  run.pluginOutput = std::move(output.otherLines);
+  for (auto& [kind, text] : output.messages) {
+    switch (kind) {
+      case ChildMessage::kTrace:
+        run.trace.push_back(std::move(text));
+        break;
+      case ChildMessage::kUnlisted:
+        run.unlistedCall = std::move(text);
+        break;
+      case ChildMessage::kDeclaredPlugin:
+        run.declared.pluginId = std::move(text);
+        break;
+      case ChildMessage::kDeclaredService:
+        run.declared.serviceIds.push_back(std::move(text));
+        break;
+      case ChildMessage::kNotLoaded:
+        run.notLoaded = std::move(text);
+        break;
+      case ChildMessage::kResult:
+        for (Outcome outcome : {Outcome::kPass, Outcome::kFail, Outcome::kNotApplicable}) {
+          const std::string name = OutcomeName(outcome);
+          if (text == name || text.compare(0, name.size() + 1, name + " ") == 0) {
+            run.result =
+                CheckResult{outcome, text.size() > name.size() ? text.substr(name.size() + 1) : ""};
+          }
         }
-      }
+        break;
     }
   }
   // A result counts only from a child that then ended normally.
