@@ -47,7 +47,6 @@ class Findings {
     if (!problems_.empty()) problems_ += "; ";
     problems_ += std::move(problem);
   }
-  bool empty() const { return problems_.empty(); }
   CheckResult Result(std::string passDetail) const {
     return problems_.empty() ? Pass(std::move(passDetail)) : Fail(problems_);
   }
@@ -99,7 +98,6 @@ class Session {
   explicit Session(const CheckContext& context)
       : library_(context.library), trace_(context.trace) {}
 
-  const host::PluginLibrary& library() const { return library_; }
   const host::PluginExports& plugin() const { return library_.exports(); }
 
   // A host whose every recorded call goes to the trace. Owned by the session, so it outlives
@@ -428,9 +426,11 @@ CheckResult LifecycleBalancesHostReferences(const CheckContext& context) {
                  std::to_string(after) + " (" + std::to_string(held) +
                  " taken by InitializePlugin)");
   }
+  // The count is balanced, but another object of the host may not be (one line per object).
   std::string imbalance = recorder.ReferenceImbalance();
   if (!imbalance.empty() && after == before) {
     while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
+    std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
     findings.Add(imbalance);
   }
   return findings.Result("InitializePlugin took " + std::to_string(held) +
