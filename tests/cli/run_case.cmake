@@ -7,7 +7,8 @@
 #   -DEXPECT_STDOUT=file  standard output must be exactly this file's bytes (optional)
 #   -DSTDOUT_MATCHES=re   standard output must match (optional)
 #   -DSTDERR_MATCHES=re   standard error must match (optional)
-# A failing run must print nothing on standard output: a message on standard error says why.
+# A failing run must print nothing on standard output (a message on standard error says why),
+# unless the case expects output: a failure found after the work is done.
 set(input_file "${CMAKE_CURRENT_BINARY_DIR}/input-${EXPECT_EXIT}-${CASE}.txt")
 file(WRITE "${input_file}" "${INPUT}")
 # Through a file, compared byte for byte: execute_process and file(READ) as text both drop the CR of
@@ -39,7 +40,7 @@ endif()
 if(DEFINED STDOUT_MATCHES AND NOT out MATCHES "${STDOUT_MATCHES}")
   string(APPEND failures "standard output does not match '${STDOUT_MATCHES}'\n")
 endif()
-if(NOT EXPECT_EXIT EQUAL 0 AND NOT out STREQUAL "")
+if(NOT EXPECT_EXIT EQUAL 0 AND NOT DEFINED STDOUT_MATCHES AND NOT out STREQUAL "")
   string(APPEND failures "a failing run printed on standard output\n")
 endif()
 if(DEFINED STDERR_MATCHES AND NOT err MATCHES "${STDERR_MATCHES}")
