@@ -22,11 +22,8 @@ inline constexpr std::int32_t kOk = 0;
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 inline constexpr std::int32_t kPointerError = static_cast<std::int32_t>(0x80004003u);
 
-// The positions of ISortService's operations.
+// The positions of ISortService's own operations, after IUnknown's three.
 namespace sort_service_slot {
-inline constexpr int kQueryInterface = 0;
-inline constexpr int kAddRef = 1;
-inline constexpr int kRelease = 2;
 inline constexpr int kSort = 3;
 inline constexpr int kAcknowledge = 4;
 }  // namespace sort_service_slot
