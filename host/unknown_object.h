@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/component_call.h"
+#include "host/contract.h"
 
 namespace quorbelix::host {
 
@@ -15,10 +16,10 @@ class UnknownObject {
 
   void* get() const { return object_; }
   std::int32_t QueryInterface(const void* iid, void** out) const {
-    return CallSlot<std::int32_t>(object_, 0, iid, out);
+    return CallSlot<std::int32_t>(object_, unknown_slot::kQueryInterface, iid, out);
   }
-  std::uint32_t AddRef() const { return CallSlot<std::uint32_t>(object_, 1); }
-  std::uint32_t Release() const { return CallSlot<std::uint32_t>(object_, 2); }
+  std::uint32_t AddRef() const { return CallSlot<std::uint32_t>(object_, unknown_slot::kAddRef); }
+  std::uint32_t Release() const { return CallSlot<std::uint32_t>(object_, unknown_slot::kRelease); }
 
  private:
   void* object_;
