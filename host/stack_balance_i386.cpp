@@ -1,36 +1,50 @@
-// The measuring thunk for 32-bit x86, where component operations use __stdcall. It keeps the
-// caller's stack pointer in a callee-saved register, pushes the one argument, calls, and answers
-// the difference; it then restores the stack pointer itself, so a wrong function cannot unbalance
-// the caller.
+// The measuring thunk for 32-bit x86 (GNU assembler), where component operations use __stdcall.
+// C++ can neither place the stack pointer exactly nor read it around a call.
 #include <cstdint>
 
 #include "host/stack_balance.h"
 
-extern "C" std::intptr_t MeasureStackShift(void* function,
-                                           void* argument) __asm__("quorbelix_measure_stack_shift");
-
-__asm__(
-    ".text\n"
-    ".p2align 4\n"
-    "quorbelix_measure_stack_shift:\n"
-    "  pushl %ebp\n"
-    "  movl %esp, %ebp\n"
-    "  pushl %esi\n"
-    "  pushl %edi\n"
-    "  pushl %ebx\n"
-    "  movl 8(%ebp), %eax\n"   // function
-    "  movl 12(%ebp), %ecx\n"  // argument
-    "  movl %esp, %esi\n"
-    "  pushl %ecx\n"
-    "  call *%eax\n"
-    "  movl %esp, %eax\n"
-    "  subl %esi, %eax\n"
-    "  movl %esi, %esp\n"
-    "  popl %ebx\n"
-    "  popl %edi\n"
-    "  popl %esi\n"
-    "  popl %ebp\n"
-    "  ret\n");
+asm(R"(
+    .intel_syntax noprefix
+    .text
+    .p2align 4
+    .globl _QuorbelixCallWithStack
+_QuorbelixCallWithStack:
+    push ebp
+    mov ebp, esp
+    push ebx
+    push esi
+    push edi
+    mov esi, [ebp + 12]
+    mov ecx, [ebp + 16]
+    # Well below the saved registers: a 16-byte boundary, plus the offset asked for, is where the
+    # stack pointer stands at the call; the arguments lie above it.
+    lea eax, [esp - 64]
+    and eax, -16
+    add eax, [ebp + 20]
+    # EDI, which every callee preserves, keeps the stack pointer from before the pushes.
+    lea edi, [eax + ecx * 4]
+    mov esp, edi
+.Lpush_next:
+    test ecx, ecx
+    jz .Lcall
+    dec ecx
+    push dword ptr [esi + ecx * 4]
+    jmp .Lpush_next
+.Lcall:
+    call dword ptr [ebp + 8]
+    mov ecx, [ebp + 24]
+    mov [ecx], eax
+    mov eax, esp
+    sub eax, edi
+    lea esp, [ebp - 12]
+    pop edi
+    pop esi
+    pop ebx
+    pop ebp
+    ret
+    .att_syntax
+)");
 
 namespace quorbelix::host {
 
@@ -39,7 +53,9 @@ bool StackCleanupIsMeasured() {
 }
 
 std::optional<std::ptrdiff_t> StackShiftAfterCall(void* function, void* argument) {
-  return static_cast<std::ptrdiff_t>(MeasureStackShift(function, argument));
+  const std::uint32_t word = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(argument));
+  std::uint32_t result = 0;
+  return static_cast<std::ptrdiff_t>(QuorbelixCallWithStack(function, &word, 1, 0, &result));
 }
 
 }  // namespace quorbelix::host

@@ -3,8 +3,8 @@
 // calls with the stack aligned to 4 bytes only, which is all 32-bit Windows promises; and the
 // library's entry point answers TRUE to the loader's thread notifications.
 //
-// The calls go through CallWithStack, a few lines of assembly that place the stack exactly and
-// measure it around the call; C++ could do neither. MinGW (GNU assembler) only.
+// The calls go through QuorbelixCallWithStack (host/stack_balance.h), a few lines of assembly that
+// place the stack exactly and measure it around the call. MinGW (GNU assembler) only.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,56 +14,12 @@
 #include <vector>
 
 #include "host/contract.h"
+#include "host/stack_balance.h"
 #include "tests/plugin_fixture.h"
-
-// Pushes `count` 32-bit `arguments` (the first pushed last, so it lies nearest the return address,
-// as the component convention wants), with the stack pointer at `stackOffset` modulo 16 at the call
-// instruction, and calls `function`. Stores what it returned in EAX in `*result`. Returns the
-// stack pointer after the call minus the stack pointer before the pushes: 0 for a function that
-// pops its own arguments, -4 * count for one that leaves them to its caller.
-extern "C" std::int32_t CallWithStack(const void* function, const std::uint32_t* arguments,
-                                      std::uint32_t count, std::uint32_t stackOffset,
-                                      std::uint32_t* result);
 
 asm(R"(
     .intel_syntax noprefix
     .text
-    .globl _CallWithStack
-_CallWithStack:
-    push ebp
-    mov ebp, esp
-    push ebx
-    push esi
-    push edi
-    mov esi, [ebp + 12]
-    mov ecx, [ebp + 16]
-    # Well below the saved registers: a 16-byte boundary, plus the offset asked for, is where the
-    # stack pointer stands at the call; the arguments lie above it.
-    lea eax, [esp - 64]
-    and eax, -16
-    add eax, [ebp + 20]
-    # EDI, which every callee preserves, keeps the stack pointer from before the pushes.
-    lea edi, [eax + ecx * 4]
-    mov esp, edi
-.Lpush_next:
-    test ecx, ecx
-    jz .Lcall
-    dec ecx
-    push dword ptr [esi + ecx * 4]
-    jmp .Lpush_next
-.Lcall:
-    call dword ptr [ebp + 8]
-    mov ecx, [ebp + 24]
-    mov [ecx], eax
-    mov eax, esp
-    sub eax, edi
-    lea esp, [ebp - 12]
-    pop edi
-    pop esi
-    pop ebx
-    pop ebp
-    ret
-
 # The stack pointer as it was at the call instruction that reached it; leaves any arguments to the
 # caller.
     .globl _StackPointerAtCall
@@ -94,8 +50,8 @@ struct StackCall {
 StackCall CallAtOffset(const void* function, const Arguments& arguments, std::uint32_t offset) {
   StackCall call{0, 0xdeadbeef};
   call.imbalance =
-      CallWithStack(function, arguments.data(), static_cast<std::uint32_t>(arguments.size()),
-                    offset, &call.result);
+      QuorbelixCallWithStack(function, arguments.data(),
+                             static_cast<std::uint32_t>(arguments.size()), offset, &call.result);
   return call;
 }
 
