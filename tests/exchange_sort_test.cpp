@@ -1,0 +1,195 @@
+// The exchange sort's kernels, each forced, and the one ExchangeSort chooses: every kernel leaves
+// exactly the array the straightforward double loop leaves, on every size up to 300 and sampled
+// larger ones, for every shape of input, and touches nothing outside the values it is given.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sort_service/exchange_sort.h"
+#include "sort_service/exchange_sort_kernels.h"
+
+namespace quorbelix::testing {
+namespace {
+
+using exchange_sort::InstructionSet;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// The exchange sort as its definition reads, the reference every kernel must match.
+void StraightforwardExchangeSort(std::int32_t* values, std::int32_t count) {
+  for (std::int32_t i = 0; i + 1 < count; ++i) {
+    for (std::int32_t j = i + 1; j < count; ++j) {
+      if (values[i] > values[j]) std::swap(values[i], values[j]);
+    }
+  }
+}
+
+using Values = std::vector<std::int32_t>;
+using Random = std::mt19937;
+
+Values UniformValues(std::size_t size, Random& random) {
+  std::uniform_int_distribution<std::int32_t> any(kMin, kMax);
+  Values values(size);
+  for (std::int32_t& value : values) value = any(random);
+  // Both extremes, wherever they fall.
+  if (size >= 2) {
+    std::uniform_int_distribution<std::size_t> position(0, size - 1);
+    values[position(random)] = kMin;
+    values[position(random)] = kMax;
+  }
+  return values;
+}
+
+const struct Shape {
+  const char* name;
+  std::function<Values(std::size_t, Random&)> make;
+} kShapes[] = {
+    {"uniform", UniformValues},
+    {"sorted",
+     [](std::size_t size, Random& random) {
+       Values values = UniformValues(size, random);
+       std::sort(values.begin(), values.end());
+       return values;
+     }},
+    {"reverse",
+     [](std::size_t size, Random& random) {
+       Values values = UniformValues(size, random);
+       std::sort(values.begin(), values.end(), std::greater<>());
+       return values;
+     }},
+    // Switches between skipping and streaming within a pass, at places that move with the seed.
+    {"nearly sorted",
+     [](std::size_t size, Random& random) {
+       Values values = UniformValues(size, random);
+       std::sort(values.begin(), values.end());
+       std::uniform_int_distribution<std::size_t> position(0, size == 0 ? 0 : size - 1);
+       for (std::size_t moved = 0; moved < size / 16 + 1 && size >= 2; ++moved)
+         std::swap(values[position(random)], values[position(random)]);
+       return values;
+     }},
+    {"all equal",
+     [](std::size_t size, Random& random) {
+       const std::int32_t choices[] = {kMin, -1, 0, kMax};
+       return Values(size, choices[std::uniform_int_distribution<int>(0, 3)(random)]);
+     }},
+    {"four distinct",
+     [](std::size_t size, Random& random) {
+       const std::int32_t choices[] = {kMin, -1, 0, kMax};
+       std::uniform_int_distribution<int> choice(0, 3);
+       Values values(size);
+       for (std::int32_t& value : values) value = choices[choice(random)];
+       return values;
+     }},
+};
+
+std::vector<std::size_t> Sizes() {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 0; size <= 300; ++size) sizes.push_back(size);
+  for (std::size_t size : {383, 509, 512, 1021, 1024, 1031, 2053, 4096}) sizes.push_back(size);
+  return sizes;
+}
+
+// A sort under test, as it is called: a kernel forced, or the one ExchangeSort chooses.
+struct Sorter {
+  std::string name;
+  bool runsHere;
+  std::function<void(std::int32_t*, std::int32_t)> sort;
+};
+
+std::vector<Sorter> Sorters() {
+  std::vector<Sorter> sorters;
+  for (InstructionSet instructionSet : exchange_sort::kInstructionSets) {
+    sorters.push_back({exchange_sort::InstructionSetName(instructionSet),
+                       exchange_sort::CanRun(instructionSet),
+                       [instructionSet](std::int32_t* values, std::int32_t count) {
+                         EXPECT_TRUE(exchange_sort::SortWith(instructionSet, values, count));
+                       }});
+  }
+  sorters.push_back({"chosen", true, ExchangeSort});
+  return sorters;
+}
+
+void PrintTo(const Sorter& sorter, std::ostream* out) {
+  *out << sorter.name;
+}
+
+// The values placed between guards that hold the extremes, which any read outside the values
+// would mix into the result and any write outside them would change.
+constexpr std::size_t kGuardCount = 16;
+
+::testing::AssertionResult SortsLikeTheLoop(const Sorter& sorter, const Values& input) {
+  Values expected = input;
+  StraightforwardExchangeSort(expected.data(), static_cast<std::int32_t>(expected.size()));
+
+  Values guarded(kGuardCount, kMin);
+  guarded.insert(guarded.end(), input.begin(), input.end());
+  guarded.insert(guarded.end(), kGuardCount, kMin);
+  sorter.sort(guarded.data() + kGuardCount, static_cast<std::int32_t>(input.size()));
+
+  const Values guards(kGuardCount, kMin);
+  if (!std::equal(guards.begin(), guards.end(), guarded.begin()) ||
+      !std::equal(guards.begin(), guards.end(), guarded.end() - kGuardCount))
+    return ::testing::AssertionFailure() << "a guard around the values changed";
+  const auto actual = guarded.begin() + kGuardCount;
+  const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual);
+  if (mismatch.first == expected.end()) return ::testing::AssertionSuccess();
+  const std::size_t index = static_cast<std::size_t>(mismatch.first - expected.begin());
+  return ::testing::AssertionFailure() << "first difference at index " << index << ": expected "
+                                       << *mismatch.first << ", got " << *mismatch.second;
+}
+
+class ExchangeSortTest : public ::testing::TestWithParam<Sorter> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().runsHere) GTEST_SKIP() << "this processor cannot run " << GetParam().name;
+  }
+};
+
+TEST_P(ExchangeSortTest, LeavesTheArrayTheLoopLeavesForEveryShapeAndSize) {
+  for (const Shape& shape : kShapes) {
+    Random random(20140717);
+    for (std::size_t size : Sizes()) {
+      const Values input = shape.make(size, random);
+      ASSERT_TRUE(SortsLikeTheLoop(GetParam(), input)) << shape.name << ", " << size << " values";
+    }
+  }
+}
+
+TEST_P(ExchangeSortTest, CountsOfOneOrLessMoveNothing) {
+  for (std::int32_t count : {1, 0, -1, -8, kMin}) {
+    SCOPED_TRACE(count);
+    Values values = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6, -7};
+    const Values untouched = values;
+    GetParam().sort(values.data(), count);
+    EXPECT_EQ(values, untouched);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ExchangeSortTest, ::testing::ValuesIn(Sorters()),
+                         [](const ::testing::TestParamInfo<Sorter>& info) {
+                           return info.param.name;
+                         });
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The compiler's own reading of the processor is the second opinion: a kernel wrongly thought
+// unrunnable would have its tests skipped above, and ExchangeSort would never choose it.
+TEST(InstructionSetTest, RunsWhatTheProcessorHas) {
+  __builtin_cpu_init();
+  EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kSse2), __builtin_cpu_supports("sse2") != 0);
+  EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kAvx2), __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ(exchange_sort::ChosenInstructionSet(),
+            __builtin_cpu_supports("avx2") ? InstructionSet::kAvx2 : InstructionSet::kSse2);
+}
+#endif
+
+}  // namespace
+}  // namespace quorbelix::testing
