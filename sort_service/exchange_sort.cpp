@@ -66,9 +66,9 @@ void SortPortable(std::int32_t* values, std::int32_t count) {
 #define SSE2_KERNEL __attribute__((target("sse2")))
 #define AVX2_KERNEL __attribute__((target("avx2")))
 
-// Blocks in a row with no value below the running value after which a pass goes back from
-// streaming to skipping.
-constexpr int kQuietBlocksBeforeSkipping = 4;
+// Streaming goes on a group of this many blocks at a time, and back to skipping after a group with
+// no value below the running value.
+constexpr int kStreamingGroupBlocks = 4;
 
 namespace sse2 {
 
@@ -82,19 +82,21 @@ SSE2_KERNEL inline void Store(std::int32_t* to, __m128i values) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), values);
 }
 
-// SSE2 has no 32-bit signed minimum and maximum: a compare selects.
+// SSE2 has no 32-bit signed minimum and maximum: a compare picks the lanes that change.
 SSE2_KERNEL inline __m128i Min(__m128i a, __m128i b) {
-  const __m128i aGreater = _mm_cmpgt_epi32(a, b);
-  return _mm_or_si128(_mm_and_si128(aGreater, b), _mm_andnot_si128(aGreater, a));
+  return _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b)));
 }
 
 SSE2_KERNEL inline __m128i Max(__m128i a, __m128i b) {
-  const __m128i aGreater = _mm_cmpgt_epi32(a, b);
-  return _mm_or_si128(_mm_and_si128(aGreater, a), _mm_andnot_si128(aGreater, b));
+  return _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b)));
 }
 
 SSE2_KERNEL inline bool AnyBelow(__m128i running, __m128i values) {
   return _mm_movemask_epi8(_mm_cmpgt_epi32(running, values)) != 0;
+}
+
+SSE2_KERNEL inline bool Unchanged(__m128i before, __m128i after) {
+  return _mm_cvtsi128_si32(before) == _mm_cvtsi128_si32(after);
 }
 
 // Lanes moved up by kLanes, the lowest filled with the largest value, which leaves any minimum
@@ -145,18 +147,20 @@ SSE2_KERNEL std::int32_t PassThroughBlocks(std::int32_t*& next, std::int32_t* en
       block = LoadBlock(next);
     }
     // The following block's loads overlap this block's store, so they are issued before it.
-    int quietBlocks = 0;
-    while (end - next >= 2 * kBlock && quietBlocks < kQuietBlocksBeforeSkipping) {
-      const Block following = LoadBlock(next + kBlock);
-      quietBlocks = AnyBelow(running, block.values) ? 0 : quietBlocks + 1;
-      running = Finish(next, block, running);
-      next += kBlock;
-      block = following;
-    }
-    if (end - next < 2 * kBlock) {
-      running = Finish(next, block, running);
-      next += kBlock;
-      break;
+    for (;;) {
+      const __m128i before = running;
+      for (int blocks = 0; blocks < kStreamingGroupBlocks; ++blocks) {
+        if (end - next < 2 * kBlock) {
+          running = Finish(next, block, running);
+          next += kBlock;
+          return _mm_cvtsi128_si32(running);
+        }
+        const Block following = LoadBlock(next + kBlock);
+        running = Finish(next, block, running);
+        next += kBlock;
+        block = following;
+      }
+      if (Unchanged(before, running)) break;
     }
     streaming = false;
   }
@@ -200,6 +204,11 @@ AVX2_KERNEL inline bool AnyBelow(__m256i running, __m256i values) {
   return !_mm256_testz_si256(below, below);
 }
 
+AVX2_KERNEL inline bool Unchanged(__m256i before, __m256i after) {
+  return _mm_cvtsi128_si32(_mm256_castsi256_si128(before)) ==
+         _mm_cvtsi128_si32(_mm256_castsi256_si128(after));
+}
+
 // Lanes moved up by kLanes, the lowest filled with the largest value, which leaves any minimum
 // unchanged.
 template <int kLanes>
@@ -211,24 +220,42 @@ AVX2_KERNEL inline __m256i ShiftUp(__m256i values) {
                             _mm256_set1_epi32(kLargest), (1 << kLanes) - 1);
 }
 
+// The minimum of the four values before each lane of the block at `at`.
+AVX2_KERNEL inline __m256i MinimumOfFourBefore(const std::int32_t* at) {
+  return Min(Min(Load(at - 1), Load(at - 2)), Min(Load(at - 3), Load(at - 4)));
+}
+
+// A block's values; per lane the minimum of the four values before it (valid in the upper four
+// lanes at least), which the following block takes over; and the minimum of the earlier values
+// that reach each lane in this pass.
 struct Block {
   __m256i values;
+  __m256i fourBefore;
   __m256i earlier;
 };
 
-// Any block but a pass's first: offsets -1 to -7 lie within the pass.
-AVX2_KERNEL inline Block LoadBlock(const std::int32_t* at) {
-  const __m256i nearer = Min(Min(Load(at - 1), Load(at - 2)), Min(Load(at - 3), Load(at - 4)));
-  const __m256i farther = Min(Min(Load(at - 5), Load(at - 6)), Load(at - 7));
-  return {Load(at), Min(nearer, farther)};
+// The block after `previous`: its lower lanes' four farther values are the upper lanes' nearer ones
+// of the block before.
+AVX2_KERNEL inline Block FollowingBlock(const std::int32_t* at, const Block& previous) {
+  const __m256i fourBefore = MinimumOfFourBefore(at);
+  const __m256i eightBefore =
+      Min(fourBefore, _mm256_permute2x128_si256(previous.fourBefore, fourBefore, 0x21));
+  return {Load(at), fourBefore, eightBefore};
 }
 
+// A block with none before it at hand: offsets -1 to -8 lie within the pass.
+AVX2_KERNEL inline Block LoadBlock(const std::int32_t* at) {
+  const __m256i fourBefore = MinimumOfFourBefore(at);
+  return {Load(at), fourBefore, Min(fourBefore, MinimumOfFourBefore(at - 4))};
+}
+
+// A pass's first block, whose earlier values come from the block itself.
 AVX2_KERNEL inline Block LoadFirstBlock(const std::int32_t* at) {
   const __m256i values = Load(at);
   const __m256i previous = ShiftUp<1>(values);
   const __m256i pairs = Min(previous, ShiftUp<1>(previous));
-  const __m256i quads = Min(pairs, ShiftUp<2>(pairs));
-  return {values, Min(quads, ShiftUp<4>(quads))};
+  const __m256i fourBefore = Min(pairs, ShiftUp<2>(pairs));
+  return {values, fourBefore, Min(fourBefore, ShiftUp<4>(fourBefore))};
 }
 
 AVX2_KERNEL inline __m256i Finish(std::int32_t* at, const Block& block, __m256i running) {
@@ -251,18 +278,20 @@ AVX2_KERNEL std::int32_t PassThroughBlocks(std::int32_t*& next, std::int32_t* en
       if (end - next < kBlock) break;
       block = LoadBlock(next);
     }
-    int quietBlocks = 0;
-    while (end - next >= 2 * kBlock && quietBlocks < kQuietBlocksBeforeSkipping) {
-      const Block following = LoadBlock(next + kBlock);
-      quietBlocks = AnyBelow(running, block.values) ? 0 : quietBlocks + 1;
-      running = Finish(next, block, running);
-      next += kBlock;
-      block = following;
-    }
-    if (end - next < 2 * kBlock) {
-      running = Finish(next, block, running);
-      next += kBlock;
-      break;
+    for (;;) {
+      const __m256i before = running;
+      for (int blocks = 0; blocks < kStreamingGroupBlocks; ++blocks) {
+        if (end - next < 2 * kBlock) {
+          running = Finish(next, block, running);
+          next += kBlock;
+          return _mm_cvtsi128_si32(_mm256_castsi256_si128(running));
+        }
+        const Block following = FollowingBlock(next + kBlock, block);
+        running = Finish(next, block, running);
+        next += kBlock;
+        block = following;
+      }
+      if (Unchanged(before, running)) break;
     }
     streaming = false;
   }

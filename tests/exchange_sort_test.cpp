@@ -7,89 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "sort_service/exchange_sort.h"
 #include "sort_service/exchange_sort_kernels.h"
+#include "tests/exchange_sort_reference.h"
 
 namespace quorbelix::testing {
 namespace {
 
 using exchange_sort::InstructionSet;
-
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-// The exchange sort as its definition reads, the reference every kernel must match.
-void StraightforwardExchangeSort(std::int32_t* values, std::int32_t count) {
-  for (std::int32_t i = 0; i + 1 < count; ++i) {
-    for (std::int32_t j = i + 1; j < count; ++j) {
-      if (values[i] > values[j]) std::swap(values[i], values[j]);
-    }
-  }
-}
-
-using Values = std::vector<std::int32_t>;
-using Random = std::mt19937;
-
-Values UniformValues(std::size_t size, Random& random) {
-  std::uniform_int_distribution<std::int32_t> any(kMin, kMax);
-  Values values(size);
-  for (std::int32_t& value : values) value = any(random);
-  // Both extremes, wherever they fall.
-  if (size >= 2) {
-    std::uniform_int_distribution<std::size_t> position(0, size - 1);
-    values[position(random)] = kMin;
-    values[position(random)] = kMax;
-  }
-  return values;
-}
-
-const struct Shape {
-  const char* name;
-  std::function<Values(std::size_t, Random&)> make;
-} kShapes[] = {
-    {"uniform", UniformValues},
-    {"sorted",
-     [](std::size_t size, Random& random) {
-       Values values = UniformValues(size, random);
-       std::sort(values.begin(), values.end());
-       return values;
-     }},
-    {"reverse",
-     [](std::size_t size, Random& random) {
-       Values values = UniformValues(size, random);
-       std::sort(values.begin(), values.end(), std::greater<>());
-       return values;
-     }},
-    // Switches between skipping and streaming within a pass, at places that move with the seed.
-    {"nearly sorted",
-     [](std::size_t size, Random& random) {
-       Values values = UniformValues(size, random);
-       std::sort(values.begin(), values.end());
-       std::uniform_int_distribution<std::size_t> position(0, size == 0 ? 0 : size - 1);
-       for (std::size_t moved = 0; moved < size / 16 + 1 && size >= 2; ++moved)
-         std::swap(values[position(random)], values[position(random)]);
-       return values;
-     }},
-    {"all equal",
-     [](std::size_t size, Random& random) {
-       const std::int32_t choices[] = {kMin, -1, 0, kMax};
-       return Values(size, choices[std::uniform_int_distribution<int>(0, 3)(random)]);
-     }},
-    {"four distinct",
-     [](std::size_t size, Random& random) {
-       const std::int32_t choices[] = {kMin, -1, 0, kMax};
-       std::uniform_int_distribution<int> choice(0, 3);
-       Values values(size);
-       for (std::int32_t& value : values) value = choices[choice(random)];
-       return values;
-     }},
-};
 
 std::vector<std::size_t> Sizes() {
   std::vector<std::size_t> sizes;

@@ -1,0 +1,244 @@
+// The exchange sort side by side, in one run: the straightforward loop, each kernel forced, and
+// std::sort as the mark of a different algorithm, on every shape of input and n = 64 to 65 536;
+// then the whole Sort call through the library's exports, with a log that records the report and
+// with none, to show what the report costs per value.
+//
+// After the usual lines it prints a table: time per comparison (n(n-1)/2 of them) and the ratio of
+// the loop's time to each kernel's, both from the median of the repetitions, which run
+// interleaved so that slow and fast moments of the machine fall on every contender alike.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/plugin_library.h"
+#include "host/recording_host.h"
+#include "host/sort_service_object.h"
+#include "sort_service/exchange_sort_kernels.h"
+#include "tests/exchange_sort_reference.h"
+
+namespace quorbelix::benchmarks {
+namespace {
+
+using exchange_sort::InstructionSet;
+using testing::Values;
+
+constexpr std::int64_t kSizes[] = {64, 1024, 16384, 65536};
+// Above this many values one sort takes long enough to be its own sample.
+constexpr std::int64_t kLargeSize = 16384;
+constexpr std::uint32_t kSeed = 20140717;
+const char* const kLoop = "loop";
+
+struct Sorter {
+  std::string name;
+  std::function<void(std::int32_t*, std::int32_t)> sort;
+};
+
+std::vector<Sorter> Sorters() {
+  std::vector<Sorter> sorters = {{kLoop, testing::StraightforwardExchangeSort}};
+  for (InstructionSet instructionSet : exchange_sort::kInstructionSets) {
+    if (!exchange_sort::CanRun(instructionSet)) continue;
+    sorters.push_back({exchange_sort::InstructionSetName(instructionSet),
+                       [instructionSet](std::int32_t* values, std::int32_t count) {
+                         if (!exchange_sort::SortWith(instructionSet, values, count)) std::abort();
+                       }});
+  }
+  sorters.push_back({"std::sort", [](std::int32_t* values, std::int32_t count) {
+                       std::sort(values, values + count);
+                     }});
+  return sorters;
+}
+
+double Comparisons(std::int64_t size) {
+  return static_cast<double>(size) * static_cast<double>(size - 1) / 2;
+}
+
+// Each iteration sorts a fresh copy of the same input; the copy is timed too, a few values' worth
+// of work against n(n-1)/2 comparisons.
+void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Shape& shape) {
+  const std::int64_t size = state.range(0);
+  testing::Random random(kSeed);
+  const Values input = shape.make(static_cast<std::size_t>(size), random);
+  Values values(input.size());
+  for (auto _ : state) {
+    std::copy(input.begin(), input.end(), values.begin());
+    sorter.sort(values.data(), static_cast<std::int32_t>(size));
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_comparison"] =
+      benchmark::Counter(Comparisons(size) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The Sort call as a host makes it, on the library loaded by path. A host whose HasService
+// answers false gives no log, so that Sort only sorts.
+void SortThroughExports(benchmark::State& state, bool withLog) {
+  const std::int64_t size = state.range(0);
+  host::PluginLibrary library;
+  std::string error;
+  if (library.Load(host::PluginLibrary::DefaultPath(), &error) != host::LoadOutcome::kLoaded) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  host::HostBehaviour behaviour;
+  if (!withLog) behaviour.hasServiceAnswer = 0;
+  host::RecordingHost recorder(behaviour);
+  library.exports().InitializePlugin(recorder.host());
+  const host::SortServiceObject service(
+      library.exports().GetCppObject("{4208E4A4-F017-495a-81AA-D650DA613F02}"));
+  if (service.get() == nullptr) {
+    library.exports().UninitializePlugin(nullptr);
+    state.SkipWithError("no sort service object");
+    return;
+  }
+  service.AddRef();
+
+  testing::Random random(kSeed);
+  const Values input = testing::UniformValues(static_cast<std::size_t>(size), random);
+  Values values(input.size());
+  for (auto _ : state) {
+    std::copy(input.begin(), input.end(), values.begin());
+    service.Sort(values.data(), static_cast<std::int32_t>(size));
+    // The recording host keeps every call; its own bookkeeping is part of what is timed.
+    recorder.ClearCalls();
+  }
+  state.counters["per_value"] =
+      benchmark::Counter(static_cast<double>(size) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  service.Release();
+  library.exports().UninitializePlugin(nullptr);
+}
+
+void Limit(benchmark::internal::Benchmark* benchmark, std::int64_t size) {
+  benchmark->Arg(size)->Unit(benchmark::kMillisecond);
+  if (size > kLargeSize)
+    benchmark->Iterations(1);
+  else
+    benchmark->MinTime(0.2);
+}
+
+void RegisterAll(const std::vector<Sorter>& sorters) {
+  for (const testing::Shape& shape : testing::kShapes) {
+    for (const Sorter& sorter : sorters) {
+      for (std::int64_t size : kSizes) {
+        const std::string name = sorter.name + "/" + shape.name;
+        Limit(benchmark::RegisterBenchmark(name.c_str(), SortInput, sorter, shape), size);
+      }
+    }
+  }
+  for (bool withLog : {true, false}) {
+    for (std::int64_t size : kSizes) {
+      const char* name = withLog ? "Sort through exports/with log" : "Sort through exports/no log";
+      Limit(benchmark::RegisterBenchmark(name, SortThroughExports, withLog), size);
+    }
+  }
+}
+
+// The console lines as usual, and at the end the table of medians.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (run.error_occurred || !(median || single)) continue;
+      const std::string name = run.run_name.function_name;
+      const std::size_t split = name.rfind('/');
+      const std::string first = name.substr(0, split), second = name.substr(split + 1);
+      const std::int64_t size = std::stoll(run.run_name.args);
+      for (const char* counter : {"per_comparison", "per_value"}) {
+        const auto found = run.counters.find(counter);
+        if (found != run.counters.end()) seconds_[{second, size}][first] = found->second.value;
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    PrintSortTable();
+    PrintReportTable();
+  }
+
+ private:
+  void PrintSortTable() {
+    std::printf("\nns per comparison (ratio: the loop's time over this one's)\n");
+    std::printf("%-14s %6s", "input", "n");
+    const std::vector<std::string> names = SorterNames();
+    for (const std::string& name : names) std::printf(" %18s", name.c_str());
+    std::printf("\n");
+    for (const testing::Shape& shape : testing::kShapes) {
+      for (std::int64_t size : kSizes) {
+        const auto row = seconds_.find({shape.name, size});
+        if (row == seconds_.end()) continue;
+        const auto loop = row->second.find(kLoop);
+        std::printf("%-14s %6lld", shape.name, static_cast<long long>(size));
+        for (const std::string& name : names) {
+          const auto cell = row->second.find(name);
+          if (cell == row->second.end()) {
+            std::printf(" %18s", "-");
+          } else if (name == kLoop || loop == row->second.end()) {
+            std::printf(" %18.3f", cell->second * 1e9);
+          } else {
+            std::printf(" %11.3f %5.2fx", cell->second * 1e9, loop->second / cell->second);
+          }
+        }
+        std::printf("\n");
+      }
+    }
+  }
+
+  void PrintReportTable() {
+    std::printf("\nSort through the exports, ns per value: with a log, without, and the report\n");
+    for (std::int64_t size : kSizes) {
+      const auto logged = seconds_.find({"with log", size});
+      const auto unlogged = seconds_.find({"no log", size});
+      if (logged == seconds_.end() || unlogged == seconds_.end()) continue;
+      const double with = logged->second.begin()->second * 1e9;
+      const double without = unlogged->second.begin()->second * 1e9;
+      std::printf("%6lld %12.3f %12.3f %12.3f\n", static_cast<long long>(size), with, without,
+                  with - without);
+    }
+  }
+
+  std::vector<std::string> SorterNames() const {
+    std::vector<std::string> names;
+    for (const Sorter& sorter : Sorters()) names.push_back(sorter.name);
+    return names;
+  }
+
+  // seconds_[{input, n}][sorter]: the median time per comparison, or per value for the exports.
+  std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seconds_;
+};
+
+}  // namespace
+}  // namespace quorbelix::benchmarks
+
+int main(int argc, char** argv) {
+  // Defaults first, so that the command line can override them.
+  std::vector<char*> arguments = {argv[0]};
+  std::string repetitions = "--benchmark_repetitions=3";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+  arguments.push_back(repetitions.data());
+  arguments.push_back(interleaving.data());
+  arguments.push_back(aggregatesOnly.data());
+  for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+
+  quorbelix::benchmarks::RegisterAll(quorbelix::benchmarks::Sorters());
+  quorbelix::benchmarks::TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
