@@ -12,9 +12,11 @@
 //   -2, ... of the block: no shuffle and no chain of dependent steps within the block. The running
 //   value itself moves on by one minimum per block, with the block's own minimum, which does not
 //   depend on r.
-// Each pass skips blocks while they have no value below r and streams the branch-free kernel while
-// they do; values before position i + 1 are never read, and the few values after the last whole
-// block are decided one by one.
+// - where the values descend from r (none above the one before it), every decision leaves the
+//   value before in its place: the block moves up by one position and its last value becomes r.
+// Each pass skips blocks while they have no value below r, streams the branch-free kernel while
+// they do, and moves descending runs up; values before position i + 1 are never read, and the few
+// values after the last whole block are decided one by one.
 #include "sort_service/exchange_sort.h"
 
 #include <atomic>
@@ -54,11 +56,23 @@ inline std::int32_t DecideEach(std::int32_t* next, std::int32_t* end, std::int32
   return running;
 }
 
+// The loop with the running value in a register. Branch-free decisions would cost a dependent
+// select per value even where nothing is exchanged; this costs a misprediction where the input is
+// random, as the loop does.
 void SortPortable(std::int32_t* values, std::int32_t count) {
   if (count < 2) return;
   std::int32_t* const end = values + count;
-  for (std::int32_t* position = values; position + 1 != end; ++position)
-    *position = DecideEach(position + 1, end, *position);
+  for (std::int32_t* position = values; position + 1 != end; ++position) {
+    std::int32_t running = *position;
+    for (std::int32_t* next = position + 1; next != end; ++next) {
+      const std::int32_t value = *next;
+      if (value < running) {
+        *next = running;
+        running = value;
+      }
+    }
+    *position = running;
+  }
 }
 
 #if QUORBELIX_X86_KERNELS
@@ -69,6 +83,15 @@ void SortPortable(std::int32_t* values, std::int32_t count) {
 // Streaming goes on a group of this many blocks at a time, and back to skipping after a group with
 // no value below the running value.
 constexpr int kStreamingGroupBlocks = 4;
+
+// How a pass treats the blocks before it: skipping those with no value below the running value;
+// streaming the branch-free kernel through any; or, through a descending run (no value above the
+// one before it, the first not above the running value), moving every value up by one position.
+enum class Mode { kSkipping, kStreaming, kDescending };
+
+// Streaming groups in a row whose last block descends after which a pass starts moving values up.
+// Random input has short descending runs; requiring two keeps it from switching in vain.
+constexpr int kDescendingGroupsBeforeShifting = 4;
 
 namespace sse2 {
 
@@ -87,16 +110,24 @@ SSE2_KERNEL inline __m128i Min(__m128i a, __m128i b) {
   return _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b)));
 }
 
-SSE2_KERNEL inline __m128i Max(__m128i a, __m128i b) {
-  return _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(a, b), _mm_cmpgt_epi32(a, b)));
-}
-
 SSE2_KERNEL inline bool AnyBelow(__m128i running, __m128i values) {
   return _mm_movemask_epi8(_mm_cmpgt_epi32(running, values)) != 0;
 }
 
 SSE2_KERNEL inline bool Unchanged(__m128i before, __m128i after) {
   return _mm_cvtsi128_si32(before) == _mm_cvtsi128_si32(after);
+}
+
+// The running value in the lowest lane, then the block's values but the last.
+SSE2_KERNEL inline __m128i RunningThenValues(__m128i running, __m128i values) {
+  return _mm_castps_si128(
+      _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(values, 4)), _mm_castsi128_ps(running)));
+}
+
+// Whether the block descends from the running value: no value above the one before it. Then each
+// value's decision leaves the one before it in its place, and the last is the new running value.
+SSE2_KERNEL inline bool Descends(__m128i running, __m128i values) {
+  return _mm_movemask_epi8(_mm_cmpgt_epi32(values, RunningThenValues(running, values))) == 0;
 }
 
 // Lanes moved up by kLanes, the lowest filled with the largest value, which leaves any minimum
@@ -127,9 +158,15 @@ SSE2_KERNEL inline Block LoadFirstBlock(const std::int32_t* at) {
 }
 
 // Stores the block as its decisions leave it; returns the running value after it.
+// One compare gives both the larger (stored) and the smaller (whose last lane is the running value
+// after the block) of each value and what reaches it: fewer instructions than a separate minimum
+// of the block, though the running value then waits on the block's store value.
 SSE2_KERNEL inline __m128i Finish(std::int32_t* at, const Block& block, __m128i running) {
-  Store(at, Max(block.values, Min(block.earlier, running)));
-  return Min(running, _mm_shuffle_epi32(Min(block.values, block.earlier), 0xFF));
+  const __m128i reaching = Min(block.earlier, running);
+  const __m128i exchanged =
+      _mm_and_si128(_mm_xor_si128(block.values, reaching), _mm_cmpgt_epi32(block.values, reaching));
+  Store(at, _mm_xor_si128(reaching, exchanged));
+  return _mm_shuffle_epi32(_mm_xor_si128(block.values, exchanged), 0xFF);
 }
 
 // One pass through the whole blocks from `next`; leaves `next` at the first value not decided.
@@ -137,18 +174,40 @@ SSE2_KERNEL std::int32_t PassThroughBlocks(std::int32_t*& next, std::int32_t* en
                                            std::int32_t runningValue) {
   __m128i running = _mm_set1_epi32(runningValue);
   Block block = LoadFirstBlock(next);
-  bool streaming = AnyBelow(running, block.values);
-  if (!streaming) next += kBlock;
+  Mode mode = Mode::kStreaming;
+  if (!AnyBelow(running, block.values)) {
+    mode = Mode::kSkipping;
+    next += kBlock;
+  }
   for (;;) {
-    if (!streaming) {
+    if (mode == Mode::kSkipping) {
       while (end - next >= 2 * kBlock && !AnyBelow(running, Min(Load(next), Load(next + kBlock))))
         next += 2 * kBlock;
       if (end - next < kBlock) break;
       block = LoadBlock(next);
+      mode = Mode::kStreaming;
+    } else if (mode == Mode::kDescending) {
+      // Each store ends where the next block's load begins, so nothing waits on a store.
+      while (end - next >= kBlock) {
+        const __m128i values = Load(next);
+        if (!Descends(running, values)) break;
+        Store(next, RunningThenValues(running, values));
+        running = _mm_shuffle_epi32(values, 0xFF);
+        next += kBlock;
+      }
+      if (end - next < kBlock) break;
+      // Values before the block are at least the running value whichever they are, so the block's
+      // own suffice, and no load waits for the store just made.
+      block = LoadFirstBlock(next);
+      mode = Mode::kStreaming;
     }
-    // The following block's loads overlap this block's store, so they are issued before it.
-    for (;;) {
-      const __m128i before = running;
+    // Streaming. The following block's loads overlap this block's store, so they are issued
+    // before it.
+    int descendingGroups = 0;
+    while (mode == Mode::kStreaming) {
+      const __m128i beforeGroup = running;
+      __m128i beforeLast = running;
+      __m128i last = block.values;
       for (int blocks = 0; blocks < kStreamingGroupBlocks; ++blocks) {
         if (end - next < 2 * kBlock) {
           running = Finish(next, block, running);
@@ -156,13 +215,18 @@ SSE2_KERNEL std::int32_t PassThroughBlocks(std::int32_t*& next, std::int32_t* en
           return _mm_cvtsi128_si32(running);
         }
         const Block following = LoadBlock(next + kBlock);
+        beforeLast = running;
+        last = block.values;
         running = Finish(next, block, running);
         next += kBlock;
         block = following;
       }
-      if (Unchanged(before, running)) break;
+      descendingGroups = Descends(beforeLast, last) ? descendingGroups + 1 : 0;
+      if (Unchanged(beforeGroup, running))
+        mode = Mode::kSkipping;
+      else if (descendingGroups == kDescendingGroupsBeforeShifting)
+        mode = Mode::kDescending;
     }
-    streaming = false;
   }
   return _mm_cvtsi128_si32(running);
 }
@@ -207,6 +271,18 @@ AVX2_KERNEL inline bool AnyBelow(__m256i running, __m256i values) {
 AVX2_KERNEL inline bool Unchanged(__m256i before, __m256i after) {
   return _mm_cvtsi128_si32(_mm256_castsi256_si128(before)) ==
          _mm_cvtsi128_si32(_mm256_castsi256_si128(after));
+}
+
+// The running value in the lowest lane, then the block's values but the last.
+AVX2_KERNEL inline __m256i RunningThenValues(__m256i running, __m256i values) {
+  const __m256i shifted =
+      _mm256_permutevar8x32_epi32(values, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
+  return _mm256_blend_epi32(shifted, running, 0x01);
+}
+
+AVX2_KERNEL inline bool Descends(__m256i running, __m256i values) {
+  const __m256i above = _mm256_cmpgt_epi32(values, RunningThenValues(running, values));
+  return _mm256_testz_si256(above, above);
 }
 
 // Lanes moved up by kLanes, the lowest filled with the largest value, which leaves any minimum
@@ -269,17 +345,35 @@ AVX2_KERNEL std::int32_t PassThroughBlocks(std::int32_t*& next, std::int32_t* en
                                            std::int32_t runningValue) {
   __m256i running = _mm256_set1_epi32(runningValue);
   Block block = LoadFirstBlock(next);
-  bool streaming = AnyBelow(running, block.values);
-  if (!streaming) next += kBlock;
+  Mode mode = Mode::kStreaming;
+  if (!AnyBelow(running, block.values)) {
+    mode = Mode::kSkipping;
+    next += kBlock;
+  }
   for (;;) {
-    if (!streaming) {
+    if (mode == Mode::kSkipping) {
       while (end - next >= 2 * kBlock && !AnyBelow(running, Min(Load(next), Load(next + kBlock))))
         next += 2 * kBlock;
       if (end - next < kBlock) break;
       block = LoadBlock(next);
+      mode = Mode::kStreaming;
+    } else if (mode == Mode::kDescending) {
+      while (end - next >= kBlock) {
+        const __m256i values = Load(next);
+        if (!Descends(running, values)) break;
+        Store(next, RunningThenValues(running, values));
+        running = _mm256_permutevar8x32_epi32(values, _mm256_set1_epi32(7));
+        next += kBlock;
+      }
+      if (end - next < kBlock) break;
+      block = LoadFirstBlock(next);
+      mode = Mode::kStreaming;
     }
-    for (;;) {
-      const __m256i before = running;
+    int descendingGroups = 0;
+    while (mode == Mode::kStreaming) {
+      const __m256i beforeGroup = running;
+      __m256i beforeLast = running;
+      __m256i last = block.values;
       for (int blocks = 0; blocks < kStreamingGroupBlocks; ++blocks) {
         if (end - next < 2 * kBlock) {
           running = Finish(next, block, running);
@@ -287,13 +381,18 @@ AVX2_KERNEL std::int32_t PassThroughBlocks(std::int32_t*& next, std::int32_t* en
           return _mm_cvtsi128_si32(_mm256_castsi256_si128(running));
         }
         const Block following = FollowingBlock(next + kBlock, block);
+        beforeLast = running;
+        last = block.values;
         running = Finish(next, block, running);
         next += kBlock;
         block = following;
       }
-      if (Unchanged(before, running)) break;
+      descendingGroups = Descends(beforeLast, last) ? descendingGroups + 1 : 0;
+      if (Unchanged(beforeGroup, running))
+        mode = Mode::kSkipping;
+      else if (descendingGroups == kDescendingGroupsBeforeShifting)
+        mode = Mode::kDescending;
     }
-    streaming = false;
   }
   return _mm_cvtsi128_si32(_mm256_castsi256_si128(running));
 }

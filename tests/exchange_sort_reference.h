@@ -59,6 +59,15 @@ inline const Shape kShapes[] = {
        std::sort(values.begin(), values.end(), std::greater<>());
        return values;
      }},
+    // Descending with ties: an equal value stops a descending run.
+    {"reverse, repeats",
+     [](std::size_t size, Random& random) {
+       std::uniform_int_distribution<std::int32_t> few(0, static_cast<std::int32_t>(size / 2));
+       Values values(size);
+       for (std::int32_t& value : values) value = few(random);
+       std::sort(values.begin(), values.end(), std::greater<>());
+       return values;
+     }},
     {"all equal",
      [](std::size_t size, Random& random) {
        const std::int32_t choices[] = {kMin, -1, 0, kMax};
