@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,13 +123,26 @@ void Limit(benchmark::internal::Benchmark* benchmark, std::int64_t size) {
   if (size > kLargeSize)
     benchmark->Iterations(1);
   else
-    benchmark->MinTime(0.2);
+    benchmark->MinTime(0.1);
+}
+
+// The five shapes every contender runs at every size; the others, which show how a kernel copes
+// with switching between its ways, stop below the largest size to keep the run to minutes, and so
+// does the portable kernel where the processor runs a vector one.
+bool RunsAtLargestSize(const testing::Shape& shape, const Sorter& sorter) {
+  static const std::set<std::string> kMainShapes = {"uniform", "sorted", "reverse", "all equal",
+                                                    "four distinct"};
+  const bool portableOnX86 =
+      sorter.name == exchange_sort::InstructionSetName(InstructionSet::kPortable) &&
+      exchange_sort::CanRun(InstructionSet::kSse2);
+  return kMainShapes.count(shape.name) != 0 && !portableOnX86;
 }
 
 void RegisterAll(const std::vector<Sorter>& sorters) {
   for (const testing::Shape& shape : testing::kShapes) {
     for (const Sorter& sorter : sorters) {
       for (std::int64_t size : kSizes) {
+        if (size > kLargeSize && !RunsAtLargestSize(shape, sorter)) continue;
         const std::string name = sorter.name + "/" + shape.name;
         Limit(benchmark::RegisterBenchmark(name.c_str(), SortInput, sorter, shape), size);
       }
@@ -145,6 +159,9 @@ void RegisterAll(const std::vector<Sorter>& sorters) {
 // The console lines as usual, and at the end the table of medians.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colours, so that the output reads the same in a file.
+  TableReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

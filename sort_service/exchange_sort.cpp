@@ -479,7 +479,18 @@ const char* InstructionSetName(InstructionSet instructionSet) {
 }
 
 bool CanRun(InstructionSet instructionSet) {
-  return ProcessorHas(instructionSet);
+  // Asking the processor is slow (under a hypervisor each question traps), so it is asked once;
+  // threads that race on the first question store the same answers.
+  constexpr unsigned kAsked = 1;
+  static std::atomic<unsigned> answers{0};
+  unsigned known = answers.load(std::memory_order_relaxed);
+  if (known == 0) {
+    known = kAsked;
+    for (InstructionSet each : kInstructionSets)
+      if (ProcessorHas(each)) known |= 2u << static_cast<unsigned>(each);
+    answers.store(known, std::memory_order_relaxed);
+  }
+  return (known & (2u << static_cast<unsigned>(instructionSet))) != 0;
 }
 
 InstructionSet ChosenInstructionSet() {
