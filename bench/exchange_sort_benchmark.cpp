@@ -242,7 +242,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // Defaults first, so that the command line can override them.
   std::vector<char*> arguments = {argv[0]};
-  std::string repetitions = "--benchmark_repetitions=3";
+  std::string repetitions = "--benchmark_repetitions=5";
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
   std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
   arguments.push_back(repetitions.data());

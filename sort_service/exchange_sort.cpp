@@ -3,15 +3,14 @@
 // One pass of the exchange sort carries a running value r (the value at position i) through the
 // later positions j in order: where a[j] < r the two are exchanged. Held in a register, each
 // decision is a[j] = max(a[j], r) and r = min(r, a[j]), so the value left at j is the larger of
-// a[j] and the smallest of r and the values between i and j: a prefix minimum. The vector kernels
-// use two facts about a pass at position j:
-// - every value between i and j, whether already decided or not, is at least r, so a block of later
-//   values with none below r is left as it is and can be skipped after one compare;
-// - for the same reason, the prefix minimum of lane k of a block at j is the minimum of r and the
-//   values at j + k - 1 down to j + k - (block size - 1), which are unaligned loads at offsets -1,
-//   -2, ... of the block: no shuffle and no chain of dependent steps within the block. The running
-//   value itself moves on by one minimum per block, with the block's own minimum, which does not
-//   depend on r.
+// a[j] and the smallest of r and the values between i and j: a prefix minimum. Every value between
+// i and j, whether already decided or not, is at least r. The vector kernels build on that:
+// - a block of later values with none below r is left as it is: one compare skips it;
+// - the prefix minimum of lane k of a block at j is the minimum of r and the values at j + k - 1
+//   down to j + k - (block size - 1): unaligned loads at offsets -1, -2, ... of the block (the AVX2
+//   kernel loads four and takes the farther four from the block before), with no chain of
+//   dependent steps within the block. The running value moves on by one minimum per block, with
+//   the block's own minimum, which does not depend on r;
 // - where the values descend from r (none above the one before it), every decision leaves the
 //   value before in its place: the block moves up by one position and its last value becomes r.
 // Each pass skips blocks while they have no value below r, streams the branch-free kernel while
@@ -84,14 +83,14 @@ void SortPortable(std::int32_t* values, std::int32_t count) {
 // no value below the running value.
 constexpr int kStreamingGroupBlocks = 4;
 
-// How a pass treats the blocks before it: skipping those with no value below the running value;
+// How a pass treats the blocks ahead of it: skipping those with no value below the running value;
 // streaming the branch-free kernel through any; or, through a descending run (no value above the
 // one before it, the first not above the running value), moving every value up by one position.
 enum class Mode { kSkipping, kStreaming, kDescending };
 
 // Streaming groups in a row whose last block descends after which a pass starts moving values up.
 // Random input has short descending runs; requiring two keeps it from switching in vain.
-constexpr int kDescendingGroupsBeforeShifting = 4;
+constexpr int kDescendingGroupsBeforeShifting = 2;
 
 namespace sse2 {
 
