@@ -118,8 +118,10 @@ void SortThroughExports(benchmark::State& state, bool withLog) {
   library.exports().UninitializePlugin(nullptr);
 }
 
+// Wall-clock time throughout: a sort runs on one thread, and the processor time some systems keep
+// (Windows, and Wine) counts in steps of milliseconds.
 void Limit(benchmark::internal::Benchmark* benchmark, std::int64_t size) {
-  benchmark->Arg(size)->Unit(benchmark::kMillisecond);
+  benchmark->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
   if (size > kLargeSize)
     benchmark->Iterations(1);
   else
