@@ -278,7 +278,10 @@ CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
 
 // ---- the self-description -------------------------------------------------------------------
 
-CheckResult DescriptionTexts(const CheckContext& context) {
+// Runs `inspect(session, recorder)` once the plugin has described itself to a new recording host;
+// a plugin without GetPluginInfo cannot be described, and that is the check's result.
+template <typename Inspect>
+CheckResult AfterDescription(const CheckContext& context, Inspect&& inspect) {
   if (auto missing =
           NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
     return *missing;
@@ -286,86 +289,83 @@ CheckResult DescriptionTexts(const CheckContext& context) {
   Session session(context);
   RecordingHost& recorder = session.NewHost();
   session.GetPluginInfo(recorder);
-  const std::vector<RecordedCall> calls = recorder.Calls();
-  int texts = 0;
-  std::vector<std::string> problems(calls.size());
-  // Texts must outlive the call: a stack that has moved on, and then another description, must
-  // leave them as they were. Each is read again straight after the stack is overwritten, before
-  // the plugin runs again and might write the same bytes back.
-  auto readAgain = [&] {
-    overwriteStack();
+  return inspect(session, recorder);
+}
+
+CheckResult DescriptionTexts(const CheckContext& context) {
+  return AfterDescription(context, [&](Session& session, RecordingHost& recorder) {
+    const std::vector<RecordedCall> calls = recorder.Calls();
+    int texts = 0;
+    std::vector<std::string> problems(calls.size());
+    // Texts must outlive the call: a stack that has moved on, and then another description, must
+    // leave them as they were. Each is read again straight after the stack is overwritten, before
+    // the plugin runs again and might write the same bytes back.
+    auto readAgain = [&] {
+      overwriteStack();
+      for (std::size_t index = 0; index < calls.size(); ++index) {
+        const RecordedCall& call = calls[index];
+        if (!call.hasText || call.textPointer == nullptr || !call.textTerminated) continue;
+        const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
+        if (now != call.text && problems[index].empty()) {
+          problems[index] = "was given " + Quoted(call.text) + ", which later read " + Quoted(now);
+        }
+      }
+    };
+    readAgain();
+    session.GetPluginInfo(session.NewHost());
+    readAgain();
+    Findings findings;
     for (std::size_t index = 0; index < calls.size(); ++index) {
       const RecordedCall& call = calls[index];
-      if (!call.hasText || call.textPointer == nullptr || !call.textTerminated) continue;
-      const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
-      if (now != call.text && problems[index].empty()) {
-        problems[index] = "was given " + Quoted(call.text) + ", which later read " + Quoted(now);
+      if (!call.hasText) continue;
+      ++texts;
+      const std::string where = host::HostObjectName(call.object) + std::string("[") +
+                                std::to_string(call.slot) + "] " + call.operation;
+      if (call.textPointer == nullptr) {
+        findings.Add(where + " was given a null text");
+      } else if (!call.textTerminated) {
+        findings.Add(where + " was given a text with no terminator within " +
+                     std::to_string(host::kLongestText) + " code units");
+      } else if (!problems[index].empty()) {
+        findings.Add(where + " " + problems[index]);
       }
     }
-  };
-  readAgain();
-  session.GetPluginInfo(session.NewHost());
-  readAgain();
-  Findings findings;
-  for (std::size_t index = 0; index < calls.size(); ++index) {
-    const RecordedCall& call = calls[index];
-    if (!call.hasText) continue;
-    ++texts;
-    const std::string where = host::HostObjectName(call.object) + std::string("[") +
-                              std::to_string(call.slot) + "] " + call.operation;
-    if (call.textPointer == nullptr) {
-      findings.Add(where + " was given a null text");
-    } else if (!call.textTerminated) {
-      findings.Add(where + " was given a text with no terminator within " +
-                   std::to_string(host::kLongestText) + " code units");
-    } else if (!problems[index].empty()) {
-      findings.Add(where + " " + problems[index]);
-    }
-  }
-  if (texts == 0) return Fail("GetPluginInfo passed no text at all");
-  return findings.Result(std::to_string(texts) +
-                         " texts, each non-null, terminated and unchanged after the call");
+    if (texts == 0) return Fail("GetPluginInfo passed no text at all");
+    return findings.Result(std::to_string(texts) +
+                           " texts, each non-null, terminated and unchanged after the call");
+  });
 }
 
 CheckResult DescriptionReleasesServiceRecords(const CheckContext& context) {
-  if (auto missing =
-          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
-    return *missing;
-  }
-  Session session(context);
-  RecordingHost& recorder = session.NewHost();
-  session.GetPluginInfo(recorder);
-  int records = 0;
-  for (const RecordedCall& call : recorder.Calls()) {
-    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0) ++records;
-  }
-  if (records == 0) return NotApplicable("the plugin took no service record from AddService");
-  Findings findings;
-  for (int record = 0; record < records; ++record) {
-    // AddService hands the record over with one reference.
-    const std::int32_t held = recorder.References(HostObjectKind::kServiceInfo, record);
-    if (held > 0) {
-      findings.Add("IServiceInfo #" + std::to_string(record) + " still holds " +
-                   std::to_string(held) + " reference(s) after GetPluginInfo returned");
-    } else if (held < 0) {
-      findings.Add("IServiceInfo #" + std::to_string(record) + " was released " +
-                   std::to_string(-held) + " time(s) more than it was held");
+  return AfterDescription(context, [&](Session&, RecordingHost& recorder) {
+    int records = 0;
+    for (const RecordedCall& call : recorder.Calls()) {
+      if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0)
+        ++records;
     }
-  }
-  return findings.Result(std::to_string(records) + " record(s), each released exactly once");
+    if (records == 0) return NotApplicable("the plugin took no service record from AddService");
+    Findings findings;
+    for (int record = 0; record < records; ++record) {
+      // AddService hands the record over with one reference.
+      const std::int32_t held = recorder.References(HostObjectKind::kServiceInfo, record);
+      if (held > 0) {
+        findings.Add("IServiceInfo #" + std::to_string(record) + " still holds " +
+                     std::to_string(held) + " reference(s) after GetPluginInfo returned");
+      } else if (held < 0) {
+        findings.Add("IServiceInfo #" + std::to_string(record) + " was released " +
+                     std::to_string(-held) + " time(s) more than it was held");
+      }
+    }
+    return findings.Result(std::to_string(records) + " record(s), each released exactly once");
+  });
 }
 
 CheckResult DescriptionUsesListedPositionsOnly(const CheckContext& context) {
-  if (auto missing =
-          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
-    return *missing;
-  }
-  Session session(context);
-  RecordingHost& recorder = session.NewHost();
   // A call at an unlisted position does not come back: the recording host reports it and stops
   // the process, and the runner turns that into this check's failure.
-  session.GetPluginInfo(recorder);
-  return Pass(std::to_string(recorder.Calls().size()) + " calls, all at listed positions");
+  return AfterDescription(context, [&](Session&, RecordingHost& recorder) {
+    return Pass(std::to_string(recorder.Calls().size()) + " calls, all at listed positions");
+  });
 }
 
 // A call as the sequence compares it: records are numbered from the first of each description.
@@ -376,33 +376,28 @@ std::string Comparable(const RecordedCall& call, int firstRecord) {
 }
 
 CheckResult DescriptionRepeats(const CheckContext& context) {
-  if (auto missing =
-          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
-    return *missing;
-  }
-  Session session(context);
-  RecordingHost& recorder = session.NewHost();
-  session.GetPluginInfo(recorder);
-  const std::vector<RecordedCall> first = recorder.Calls();
-  int recordsOfFirst = 0;
-  for (const RecordedCall& call : first) {
-    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0) {
-      ++recordsOfFirst;
+  return AfterDescription(context, [&](Session& session, RecordingHost& recorder) {
+    const std::vector<RecordedCall> first = recorder.Calls();
+    int recordsOfFirst = 0;
+    for (const RecordedCall& call : first) {
+      if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0) {
+        ++recordsOfFirst;
+      }
     }
-  }
-  recorder.ClearCalls();
-  session.GetPluginInfo(recorder);
-  const std::vector<RecordedCall> second = recorder.Calls();
-  for (std::size_t index = 0; index < first.size() || index < second.size(); ++index) {
-    const std::string before = index < first.size() ? Comparable(first[index], 0) : "nothing";
-    const std::string after =
-        index < second.size() ? Comparable(second[index], recordsOfFirst) : "nothing";
-    if (before != after) {
-      return Fail("call " + std::to_string(index + 1) + " was " + before + " the first time and " +
-                  after + " the second");
+    recorder.ClearCalls();
+    session.GetPluginInfo(recorder);
+    const std::vector<RecordedCall> second = recorder.Calls();
+    for (std::size_t index = 0; index < first.size() || index < second.size(); ++index) {
+      const std::string before = index < first.size() ? Comparable(first[index], 0) : "nothing";
+      const std::string after =
+          index < second.size() ? Comparable(second[index], recordsOfFirst) : "nothing";
+      if (before != after) {
+        return Fail("call " + std::to_string(index + 1) + " was " + before +
+                    " the first time and " + after + " the second");
+      }
     }
-  }
-  return Pass("the same " + std::to_string(first.size()) + " calls both times");
+    return Pass("the same " + std::to_string(first.size()) + " calls both times");
+  });
 }
 
 // ---- initialisation -------------------------------------------------------------------------
