@@ -2,8 +2,8 @@
 // 16-byte binary form, as UuidFromStringW does. Hexadecimal digits may be of either case.
 #pragma once
 
-#include "host_api/guid.h"
 #include "platform/abi.h"
+#include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
 

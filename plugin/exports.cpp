@@ -1,11 +1,10 @@
 // The library's boundary: the six functions a host finds by name. Each takes one pointer-sized
 // argument and uses the component calling convention. None reports an error or lets one escape.
-#include "host_api/host.h"
-#include "host_api/plugin_info.h"
+#include "platform/abi.h"
 #include "plugin/host_reference.h"
 #include "plugin/plugin_description.h"
 #include "plugin/service_factory.h"
-#include "sort_service/sort_service_interface.h"
+#include "quorbelix/quorbelix.hpp"
 
 using quorbelix::IHost;
 using quorbelix::IPluginInfo;

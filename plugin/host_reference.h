@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "host_api/host.h"
+#include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
 

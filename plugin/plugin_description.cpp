@@ -1,6 +1,7 @@
 #include "plugin/plugin_description.h"
 
-#include "host_api/identifiers.h"
+#include "platform/abi.h"
+#include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
 namespace {

@@ -2,7 +2,7 @@
 // description record. It reads and keeps nothing; the held host reference is not touched.
 #pragma once
 
-#include "host_api/plugin_info.h"
+#include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "host_api/identifiers.h"
 #include "platform/wide_text.h"
+#include "quorbelix/quorbelix.hpp"
 #include "sort_service/sort_service.h"
 
 namespace quorbelix {

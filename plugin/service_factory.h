@@ -2,7 +2,7 @@
 // other. It keeps nothing; every object it makes is new and independent.
 #pragma once
 
-#include "sort_service/sort_service_interface.h"
+#include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
 

@@ -2,12 +2,11 @@
 
 #include <new>
 
-#include "host_api/identifiers.h"
-#include "host_api/log.h"
 #include "platform/atomic_count.h"
 #include "platform/uuid_text.h"
 #include "platform/wide_text.h"
 #include "plugin/host_reference.h"
+#include "quorbelix/quorbelix.hpp"
 #include "sort_service/exchange_sort.h"
 #include "sort_service/value_lines.h"
 

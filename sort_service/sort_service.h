@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "sort_service/sort_service_interface.h"
+#include "platform/abi.h"
+#include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
 
