@@ -1,20 +1,62 @@
 # What a user of the library installs: the library, plugin-host beside it (it loads the library it
-# finds next to itself) and the README. For Windows users, a zip with the three at its top.
+# finds next to itself), the contract's headers, the C host, and for CMake and pkg-config users the
+# package files. The Windows zip holds what a Windows developer needs at its top: the DLL,
+# plugin-host.exe, include/, examples/c_host/ and README.txt, and not the package files.
 if(WIN32)
   set(quorbelix_program_directory .)
   set(quorbelix_document_directory .)
+  set(quorbelix_include_directory include)
+  set(quorbelix_library_directory lib)
+  set(quorbelix_data_directory share)
+  set(quorbelix_example_directory examples)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
+  set(CPACK_COMPONENTS_ALL runtime headers examples)
 else()
   include(GNUInstallDirs)
   set(quorbelix_program_directory ${CMAKE_INSTALL_BINDIR})
   set(quorbelix_document_directory ${CMAKE_INSTALL_DOCDIR})
+  set(quorbelix_include_directory ${CMAKE_INSTALL_INCLUDEDIR})
+  set(quorbelix_library_directory ${CMAKE_INSTALL_LIBDIR})
+  set(quorbelix_data_directory ${CMAKE_INSTALL_DATADIR})
+  set(quorbelix_example_directory ${CMAKE_INSTALL_DOCDIR}/examples)
   set(CPACK_GENERATOR TGZ)
 endif()
-install(TARGETS Quorbelix plugin-host
-        RUNTIME DESTINATION ${quorbelix_program_directory}
-        LIBRARY DESTINATION ${quorbelix_program_directory})
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quorbelix_document_directory})
+
+set_target_properties(Quorbelix PROPERTIES EXPORT_NAME plugin)
+install(TARGETS Quorbelix plugin-host quorbelix_headers EXPORT QuorbelixTargets
+        RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
+        LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime
+        # The DLL's import library: nothing links to a plugin, but CMake installs one with it.
+        ARCHIVE DESTINATION ${quorbelix_library_directory} COMPONENT development
+        FILE_SET HEADERS DESTINATION ${quorbelix_include_directory} COMPONENT headers)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host DESTINATION ${quorbelix_example_directory}
+        COMPONENT examples)
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-zip-README.txt RENAME README.txt
+          DESTINATION ${quorbelix_document_directory} COMPONENT runtime)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quorbelix_document_directory}
+          COMPONENT runtime)
+endif()
+
+# find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::plugin, Quorbelix::plugin-host. The
+# version file also turns away a build for another pointer size.
+include(CMakePackageConfigHelpers)
+set(quorbelix_package_directory ${quorbelix_library_directory}/cmake/Quorbelix)
+install(EXPORT QuorbelixTargets NAMESPACE Quorbelix:: DESTINATION ${quorbelix_package_directory}
+        COMPONENT development)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
+              ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
+        DESTINATION ${quorbelix_package_directory} COMPONENT development)
+# pkg-config, for the headers alone; relative to the file's own place, so the prefix can move.
+set(quorbelix_pc_directory ${quorbelix_data_directory}/pkgconfig)
+string(REGEX REPLACE "[^/]+" ".." quorbelix_pc_to_prefix ${quorbelix_pc_directory})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/quorbelix.pc.in ${PROJECT_BINARY_DIR}/quorbelix.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quorbelix.pc DESTINATION ${quorbelix_pc_directory}
+        COMPONENT development)
 
 set(CPACK_PACKAGE_NAME Quorbelix)
 set(CPACK_PACKAGE_VENDOR Quorbelix)

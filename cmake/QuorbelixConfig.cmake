@@ -1,0 +1,5 @@
+# find_package(Quorbelix CONFIG) gives:
+#   Quorbelix::headers      the contract's headers: quorbelix/quorbelix.h (C), quorbelix/quorbelix.hpp (C++)
+#   Quorbelix::plugin       the plugin library, to load by path ($<TARGET_FILE:Quorbelix::plugin>)
+#   Quorbelix::plugin-host  the demo host and validator
+include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixTargets.cmake")

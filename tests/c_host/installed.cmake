@@ -1,0 +1,46 @@
+# Installs the build to a new prefix and builds examples/c_host against it as a project of its
+# own, the way a user's project does (find_package(Quorbelix CONFIG)), then runs it on the
+# installed plugin and runs that project's test, which finds the plugin through Quorbelix::plugin.
+# Natively it also compiles the C host with the flags quorbelix.pc gives.
+#   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DPLUGIN=path in the prefix
+#   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...] [-DC_COMPILER=... -DPKG_CONFIG=...]
+include(${CMAKE_CURRENT_LIST_DIR}/output.cmake)
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+set(prefix "${WORK_DIRECTORY}/prefix")
+set(project "${WORK_DIRECTORY}/c_host")
+file(REMOVE_RECURSE "${WORK_DIRECTORY}")
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIRECTORY}" --prefix "${prefix}")
+if(TOOLCHAIN_FILE)
+  # A cross build finds packages in the target's own tree only; a package elsewhere is named.
+  set(configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+                -DQuorbelix_DIR=${prefix}/lib/cmake/Quorbelix)
+else()
+  set(configure -DCMAKE_PREFIX_PATH=${prefix})
+endif()
+run("configuring examples/c_host" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}/examples/c_host"
+    -B "${project}" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_C_FLAGS=-Wall -Wextra -pedantic -Werror" ${configure})
+run("building examples/c_host" "${CMAKE_COMMAND}" --build "${project}")
+file(GLOB program "${project}/c_host" "${project}/c_host.exe")
+quorbelix_check_c_host_output("${program}" "${prefix}/${PLUGIN}" "${EMULATOR}" "${WINDOWS}"
+                              "${WORK_DIRECTORY}/run")
+run("examples/c_host's own test" "${CMAKE_COMMAND}" -E chdir "${project}"
+    ctest --output-on-failure --no-tests=error)
+
+if(PKG_CONFIG)
+  run("pkg-config" "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
+      "${PKG_CONFIG}" --cflags quorbelix)
+  separate_arguments(flags UNIX_COMMAND "${run_output}")
+  run("compiling c_host.c with pkg-config's flags" "${C_COMPILER}" -std=c99 -Wall -Wextra
+      -pedantic -Werror -fsyntax-only ${flags} "${SOURCE_DIRECTORY}/examples/c_host/c_host.c")
+endif()
+file(REMOVE_RECURSE "${WORK_DIRECTORY}")
