@@ -118,8 +118,9 @@ static HRESULT QUORBELIX_CALL log_service_query(IUnknown* self, const GUID* iid,
   *out = &log_object;
   return S_OK;
 }
-static const IUnknownVtbl log_service_table = {log_service_query, log_service_add_ref,
-                                               log_service_release};
+/* Not const: Windows' own IUnknown points at its table without const (unless CONST_VTABLE). */
+static IUnknownVtbl log_service_table = {log_service_query, log_service_add_ref,
+                                         log_service_release};
 static IUnknown log_service = {&log_service_table};
 
 /* IHost: the plugin holds it from InitializePlugin to UninitializePlugin and reaches the log
