@@ -74,14 +74,18 @@ static int same_text(const QuorbelixChar* wide, const char* ascii) {
 /* The references the plugin holds on each of the host's objects: all 0 again at the end. */
 static long host_references, log_service_references, log_references, record_references;
 /* AddRef and Release of an object, counting in `counter`. */
-#define COUNTED(Interface, name, counter)                                                       \
-  static ULONG QUORBELIX_CALL name##_add_ref(Interface* self) { return (void)self, ++counter; } \
-  static ULONG QUORBELIX_CALL name##_release(Interface* self) { return (void)self, --counter; }
+#define COUNTED(Interface, name, counter)                       \
+  static ULONG QUORBELIX_CALL name##_add_ref(Interface* self) { \
+    return (void)self, (ULONG)++counter;                        \
+  }                                                             \
+  static ULONG QUORBELIX_CALL name##_release(Interface* self) { \
+    return (void)self, (ULONG)--counter;                        \
+  }
 /* A QueryInterface that answers no interface, as the host's objects do but the log service. */
 #define ANSWERS_NOTHING(Interface, name)                                                     \
   static HRESULT QUORBELIX_CALL name##_query(Interface* self, const GUID* iid, void** out) { \
     (void)self, (void)iid;                                                                   \
-    *out = NULL;                                                                             \
+    if (out != NULL) *out = NULL;                                                            \
     return E_NOINTERFACE;                                                                    \
   }
 /* The positions the contract leaves unused: the plugin must never call them. */
@@ -97,14 +101,14 @@ UNUSED(0) UNUSED(1) UNUSED(2) UNUSED(3) UNUSED(4) UNUSED(5) UNUSED(6) UNUSED(7) 
 UNUSED(9) UNUSED(10) UNUSED(11) UNUSED(12) UNUSED(13) UNUSED(14) UNUSED(15) UNUSED(16)
 UNUSED(17) UNUSED(18) UNUSED(19) UNUSED(21) UNUSED(23) UNUSED(24) UNUSED(25) UNUSED(26)
 UNUSED(27) UNUSED(28) UNUSED(30)
-    /* clang-format on */
 
-    /* ILog: the plugin writes its report here, one line per Write. */
-    static void QUORBELIX_CALL log_write(ILog* self, const QuorbelixChar* text) {
+/* ILog: the plugin writes its report here, one line per Write. */
+static void QUORBELIX_CALL log_write(ILog* self, const QuorbelixChar* text) {
   (void)self;
   print_text(text);
   putchar('\n');
 }
+/* clang-format on */
 static const ILogVtbl log_table = {log_query, log_add_ref, log_release, log_write};
 static ILog log_object = {&log_table};
 
@@ -112,6 +116,7 @@ static ILog log_object = {&log_table};
  * ILog; the answer carries a reference of its own, which the plugin releases. */
 static HRESULT QUORBELIX_CALL log_service_query(IUnknown* self, const GUID* iid, void** out) {
   (void)self;
+  if (iid == NULL || out == NULL) return E_POINTER;
   *out = NULL;
   if (memcmp(iid, &IID_ILog, sizeof(GUID)) != 0) return E_NOINTERFACE;
   log_references++;
@@ -127,7 +132,7 @@ static IUnknown log_service = {&log_service_table};
  * service through it; the service comes with a reference, which the plugin releases. */
 static void QUORBELIX_CALL host_get_service(IHost* self, const QuorbelixChar* id, IUnknown** out) {
   (void)self;
-  if (!same_text(id, QUORBELIX_LOG_SERVICE_ID)) return; /* no other service: slot untouched */
+  if (out == NULL || !same_text(id, QUORBELIX_LOG_SERVICE_ID)) return; /* slot untouched */
   log_service_references++;
   *out = &log_service;
 }
@@ -172,6 +177,7 @@ static void QUORBELIX_CALL plugin_add_service(IPluginInfo* self, const Quorbelix
   printf("Service ");
   print_text(id);
   putchar('\n');
+  if (out == NULL) return;
   record_references++;
   *out = &record;
 }
@@ -191,12 +197,13 @@ static void unused(void* object, int position) {
 }
 
 int main(int argc, char** argv) {
-  int count = argc - 2, i, status = 0;
-  int32_t* values = malloc(sizeof(int32_t) * (size_t)(count > 0 ? count : 1));
-  if (argc < 3 || values == NULL) {
+  if (argc < 3) {
     fprintf(stderr, "usage: c_host PLUGIN VALUE...\n");
     return 2;
   }
+  int count = argc - 2, i, status = 0;
+  int32_t* values = malloc(sizeof(int32_t) * (size_t)count);
+  if (values == NULL) return 2;
   for (i = 0; i < count; i++) {
     char* end;
     long value;
