@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/atomic_count.h"
 #include "sort_service/sort_service_interface.h"
 
 namespace quorbelix {
@@ -27,7 +28,7 @@ class SortService final : public ISortService {
   ~SortService() = default;
 
   // Changed only by the atomic increment and decrement.
-  std::int32_t volatile referenceCount_ = 0;
+  AtomicCount volatile referenceCount_ = 0;
 };
 
 }  // namespace quorbelix
