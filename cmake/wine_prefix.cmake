@@ -1,8 +1,9 @@
 # Under Wine, every test runs in one Wine prefix in the build tree (build/win32/wine-prefix for the
 # win32 preset), whatever WINEPREFIX the caller's environment holds: running the tests, through
-# the preset or with a bare ctest, never touches ~/.wine. Wine creates a missing prefix on first
-# use, but several test processes starting at once on a fresh one trip over each other, so the
-# test wine_prefix creates or updates it first, as the fixture every other test requires.
+# the preset or with a bare ctest, never touches ~/.wine, nor the desktop's menus. Wine creates a
+# missing prefix on first use, but several test processes starting at once on a fresh one trip
+# over each other, so the test wine_prefix creates or updates it first, as the fixture every other
+# test requires.
 #
 # quorbelix_tests_use_wine_prefix(): gives every test of the calling folder that prefix and the
 # fixture; each folder that adds tests calls it after its last add_test. Elsewhere it does nothing.
@@ -11,8 +12,9 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(QUORBELIX_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix CACHE PATH
       "The Wine prefix the tests run in")
   set(quorbelix_wine_environment WINEPREFIX=${QUORBELIX_WINE_PREFIX} WINEDEBUG=-all
-      # No prompt to install Wine's .NET and HTML engines into a new prefix.
-      "WINEDLLOVERRIDES=mscoree,mshtml=")
+      # No prompt to install Wine's .NET and HTML engines into a new prefix, and no menu entries
+      # or file associations written to the user's desktop.
+      "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
   add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
   set_tests_properties(wine_prefix PROPERTIES
     FIXTURES_SETUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
