@@ -5,7 +5,7 @@
 # GoogleTest or Google Benchmark, whose warnings are their maintainers' to judge.
 add_library(quorbelix_warnings INTERFACE)
 if(MSVC)
-  target_compile_options(quorbelix_warnings INTERFACE /W4 /WX /permissive-)
+  target_compile_options(quorbelix_warnings INTERFACE /W4 /WX $<$<COMPILE_LANGUAGE:CXX>:/permissive->)
   add_compile_options(/utf-8)
   # The C runtime is linked in, so the library imports only Windows' own DLLs, as with MinGW. The
   # 32-bit compiler already assumes no more than 4-byte stack alignment and uses SSE2.

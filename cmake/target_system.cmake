@@ -9,3 +9,11 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT MSVC)
 else()
   set(QUORBELIX_WIN32_GNU FALSE)
 endif()
+
+# QUORBELIX_SYSTEM_FOLDER: where platform/ and test_support/ keep their calls into the system:
+# windows/ for Windows' own functions, posix/ for the stand-ins everywhere else.
+if(WIN32)
+  set(QUORBELIX_SYSTEM_FOLDER windows)
+else()
+  set(QUORBELIX_SYSTEM_FOLDER posix)
+endif()
