@@ -98,6 +98,32 @@ TEST_F(ExportsTest, SecondUninitializeReleasesNothing) {
   EXPECT_EQ(CallLines(host_).size(), 2u);
 }
 
+TEST_F(ExportsTest, InitializeAgainTakesTheNewHostThenReleasesTheOld) {
+  host::RecordingHost second;
+  plugin().InitializePlugin(host_.host());
+  plugin().InitializePlugin(second.host());
+  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 0);
+  EXPECT_EQ(second.References(host::HostObjectKind::kHost), 1);
+  // Each host saw its own calls; the order between the two hosts is checked below, on one log.
+  EXPECT_EQ(CallLines(second), (std::vector<std::string>{"IHost[1] AddRef"}));
+  EXPECT_EQ(CallLines(host_), (std::vector<std::string>{"IHost[1] AddRef", "IHost[2] Release"}));
+  // Sort now reports to the new host.
+  host::SortServiceObject service = NewService();
+  std::int32_t values[] = {2, 1};
+  service.Sort(values, 2);
+  service.Release();
+  EXPECT_EQ(second.LogLines().size(), 3u);
+  EXPECT_TRUE(host_.LogLines().empty());
+  plugin().UninitializePlugin(nullptr);
+  EXPECT_EQ(second.ReferenceImbalance(), "");
+}
+
+TEST_F(ExportsTest, InitializeWithTheSameHostTwiceHoldsOneReference) {
+  plugin().InitializePlugin(host_.host());
+  plugin().InitializePlugin(host_.host());
+  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 1);
+}
+
 TEST_F(ExportsTest, InitializeAgainTakesTheNewReferenceBeforeReleasingTheOld) {
   std::vector<std::string> log;
   HeldOnlyByPlugin first = NewHeldOnlyByPlugin("first", &log);
@@ -127,22 +153,6 @@ TEST_F(ExportsTest, InitializeWithNullGivesBackTheHeldHostAndHoldsNothing) {
   service.Release();
   plugin().UninitializePlugin(nullptr);
   EXPECT_EQ(log.size(), 2u);
-}
-
-TEST_F(ExportsTest, SortReportsToTheHostInitializedLast) {
-  host::RecordingHost second;
-  plugin().InitializePlugin(host_.host());
-  plugin().InitializePlugin(second.host());
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 0);
-  EXPECT_EQ(second.References(host::HostObjectKind::kHost), 1);
-  host::SortServiceObject service = NewService();
-  std::int32_t values[] = {2, 1};
-  service.Sort(values, 2);
-  service.Release();
-  EXPECT_EQ(second.LogLines().size(), 3u);
-  EXPECT_TRUE(host_.LogLines().empty());
-  plugin().UninitializePlugin(nullptr);
-  EXPECT_EQ(second.ReferenceImbalance(), "");
 }
 
 TEST_F(ExportsTest, ServiceStartAndStopCallNothingWhateverTheirArgument) {
