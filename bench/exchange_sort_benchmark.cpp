@@ -23,7 +23,7 @@
 #include "host/recording_host.h"
 #include "host/sort_service_object.h"
 #include "sort_service/exchange_sort_kernels.h"
-#include "tests/exchange_sort_reference.h"
+#include "test_support/exchange_sort_reference.h"
 
 namespace quorbelix::benchmarks {
 namespace {

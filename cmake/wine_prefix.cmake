@@ -1,8 +1,32 @@
-# Under Wine, the tests share one Wine prefix (WINEPREFIX; the win32 preset keeps it in the build
-# tree). Wine creates a missing prefix on first use, but several test processes starting at once on
-# a fresh one trip over each other, so ctest creates or updates it once before any test starts.
+# Under Wine, every test runs in one Wine prefix in the build tree (build/win32/wine-prefix for the
+# win32 preset), whatever WINEPREFIX the caller's environment holds: running the tests, through
+# the preset or with a bare ctest, never touches ~/.wine, nor the desktop's menus. Wine creates a
+# missing prefix on first use, but several test processes starting at once on a fresh one trip
+# over each other, so the test wine_prefix creates or updates it first, as the fixture every other
+# test requires.
+#
+# quorbelix_tests_use_wine_prefix(): gives every test of the calling folder that prefix and the
+# fixture; each folder that adds tests calls it after its last add_test. Elsewhere it does nothing.
+set(quorbelix_wine_environment "")
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
-  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CTestCustom.cmake
-       CONTENT "set(CTEST_CUSTOM_PRE_TEST \"\\\"${emulator}\\\" wineboot --init\")\n")
+  set(QUORBELIX_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix CACHE PATH
+      "The Wine prefix the tests run in")
+  set(quorbelix_wine_environment WINEPREFIX=${QUORBELIX_WINE_PREFIX} WINEDEBUG=-all
+      # No prompt to install Wine's .NET and HTML engines into a new prefix, and no menu entries
+      # or file associations written to the user's desktop.
+      "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
+  add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+  set_tests_properties(wine_prefix PROPERTIES
+    FIXTURES_SETUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
 endif()
+
+function(quorbelix_tests_use_wine_prefix)
+  if(NOT quorbelix_wine_environment)
+    return()
+  endif()
+  get_directory_property(tests TESTS)
+  if(tests)
+    set_tests_properties(${tests} PROPERTIES
+      FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
+  endif()
+endfunction()

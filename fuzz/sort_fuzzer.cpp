@@ -20,10 +20,12 @@
 #include "host/recording_host.h"
 #include "host/sort_service_object.h"
 #include "host/utf8.h"
+#include "test_support/exchange_sort_reference.h"
 
 namespace {
 
 using quorbelix::fuzz::Require;
+using quorbelix::testing::StraightforwardExchangeSort;
 namespace host = quorbelix::host;
 
 enum Choice : std::uint8_t {
@@ -41,19 +43,6 @@ constexpr std::size_t kLineCapacity = 99;
 std::uint32_t ReadWord(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
          std::uint32_t{bytes[3]} << 24;
-}
-
-// The sort the plugin must agree with, written out plainly.
-void PlainExchangeSort(std::vector<std::int32_t>& values, std::int32_t count) {
-  for (std::int32_t i = 0; i + 1 < count; ++i) {
-    for (std::int32_t j = i + 1; j < count; ++j) {
-      if (values[static_cast<std::size_t>(i)] > values[static_cast<std::size_t>(j)]) {
-        const std::int32_t smaller = values[static_cast<std::size_t>(j)];
-        values[static_cast<std::size_t>(j)] = values[static_cast<std::size_t>(i)];
-        values[static_cast<std::size_t>(i)] = smaller;
-      }
-    }
-  }
 }
 
 std::u16string ValueListText(const std::vector<std::int32_t>& values, std::int32_t count) {
@@ -113,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(service.AddRef() == 1, "a new object's first AddRef did not return 1");
 
   std::vector<std::int32_t> expected = values;
-  PlainExchangeSort(expected, count);
+  StraightforwardExchangeSort(expected.data(), count);
   // Exactly as many values as the count says, so the address sanitizer sees any step past them.
   std::vector<std::int32_t> array = values;
   service.Sort(array.empty() ? nullptr : array.data(), count);

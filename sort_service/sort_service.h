@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/abi.h"
+#include "platform/atomic_count.h"
 #include "quorbelix/quorbelix.hpp"
 
 namespace quorbelix {
@@ -28,7 +29,7 @@ class SortService final : public ISortService {
   ~SortService() = default;
 
   // Changed only by the atomic increment and decrement.
-  std::int32_t volatile referenceCount_ = 0;
+  AtomicCount volatile referenceCount_ = 0;
 };
 
 }  // namespace quorbelix

@@ -13,7 +13,7 @@
 
 #include "sort_service/exchange_sort.h"
 #include "sort_service/exchange_sort_kernels.h"
-#include "tests/exchange_sort_reference.h"
+#include "test_support/exchange_sort_reference.h"
 
 namespace quorbelix::testing {
 namespace {

@@ -1,8 +1,10 @@
 // GetCppObject: a new object for the sort service's identifier, exactly as written; null for
 // anything else, however long or malformed.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "test_support/unreadable_page.h"
 #include "tests/plugin_fixture.h"
 
 namespace quorbelix::testing {
@@ -55,6 +57,35 @@ TEST_F(FactoryTest, AnythingElseGivesNull) {
     EXPECT_EQ(plugin().GetCppObject(identifier.c_str()), nullptr);
   }
   EXPECT_EQ(plugin().GetCppObject(nullptr), nullptr);
+}
+
+// Each text lies at the very end of readable memory, so a read past its buffer, or past its
+// terminator, faults at once rather than finding a stray zero.
+TEST_F(FactoryTest, ReadsNeitherPastItsBufferNorPastTheTerminator) {
+  const std::string exact = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
+  struct Case {
+    std::string bytes;  // exactly what lies before the unreadable page
+    bool givesObject;
+  };
+  const Case cases[] = {
+      {std::string(100, 'x'), false},         // no terminator within the buffer
+      {exact + std::string(62, 'x'), false},  // the identifier, then 62 more: still 100 bytes
+      {exact + std::string(61, 'x') + '\0', false},  // 99 bytes and the terminator
+      {exact + '\0', true},                          // the identifier, its terminator the last byte
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.bytes.size()) + " bytes before the unreadable page");
+    const BytesBeforeUnreadablePage memory(test.bytes.size());
+    ASSERT_NE(memory.data(), nullptr);
+    std::memcpy(memory.data(), test.bytes.data(), test.bytes.size());
+    void* const object = plugin().GetCppObject(memory.data());
+    EXPECT_EQ(object != nullptr, test.givesObject);
+    if (object != nullptr) {
+      const host::SortServiceObject service(object);
+      service.AddRef();
+      EXPECT_EQ(service.Release(), 0u);
+    }
+  }
 }
 
 }  // namespace

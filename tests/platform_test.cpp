@@ -68,7 +68,7 @@ TEST(WidenAnsiTextTest, WidensTextThatFitsAndRefusesTextThatDoesNot) {
 }
 
 TEST(AtomicCountTest, GivesTheValueOfItsOwnOperation) {
-  std::int32_t volatile count = 0;
+  AtomicCount volatile count = 0;
   EXPECT_EQ(AtomicIncrement(&count), 1);
   EXPECT_EQ(AtomicIncrement(&count), 2);
   EXPECT_EQ(AtomicDecrement(&count), 1);

@@ -2,12 +2,12 @@
 
 namespace quorbelix {
 
-std::int32_t AtomicIncrement(std::int32_t volatile* count) {
-  return __atomic_add_fetch(count, 1, __ATOMIC_SEQ_CST);
+std::int32_t AtomicIncrement(AtomicCount volatile* count) {
+  return static_cast<std::int32_t>(__atomic_add_fetch(count, 1, __ATOMIC_SEQ_CST));
 }
 
-std::int32_t AtomicDecrement(std::int32_t volatile* count) {
-  return __atomic_sub_fetch(count, 1, __ATOMIC_SEQ_CST);
+std::int32_t AtomicDecrement(AtomicCount volatile* count) {
+  return static_cast<std::int32_t>(__atomic_sub_fetch(count, 1, __ATOMIC_SEQ_CST));
 }
 
 }  // namespace quorbelix

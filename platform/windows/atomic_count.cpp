@@ -2,16 +2,19 @@
 
 #include <windows.h>
 
+#include <type_traits>
+
 namespace quorbelix {
 
-static_assert(sizeof(LONG) == sizeof(std::int32_t), "the count is a 32-bit LONG");
+static_assert(std::is_same_v<AtomicCount, LONG>,
+              "the count is the LONG the Interlocked functions take, reached as itself");
 
-std::int32_t AtomicIncrement(std::int32_t volatile* count) {
-  return InterlockedIncrement(reinterpret_cast<LONG volatile*>(count));
+std::int32_t AtomicIncrement(AtomicCount volatile* count) {
+  return InterlockedIncrement(count);
 }
 
-std::int32_t AtomicDecrement(std::int32_t volatile* count) {
-  return InterlockedDecrement(reinterpret_cast<LONG volatile*>(count));
+std::int32_t AtomicDecrement(AtomicCount volatile* count) {
+  return InterlockedDecrement(count);
 }
 
 }  // namespace quorbelix

@@ -1,5 +1,6 @@
 // The exchange sort as its definition reads, which every kernel must match and every benchmark
-// compares with, and the shapes of input both run it on. For the tests and the benchmarks only.
+// compares with, and the shapes of input they run it on. For the tests, the benchmark and the fuzz
+// targets only.
 #pragma once
 
 #include <algorithm>
