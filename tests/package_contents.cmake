@@ -34,7 +34,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E chdir "${unpacked}" "${CMAKE_COMMA
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot unpack ${packages}: ${err}")
 endif()
-# README.txt's command, in the folder the zip was unpacked into.
+# As README.txt says, from the folder the zip was unpacked into (with warnings as errors).
 execute_process(COMMAND "${C_COMPILER}" -std=c99 -Wall -Wextra -pedantic -Werror -I include
                         examples/c_host/c_host.c -o c_host.exe
                 WORKING_DIRECTORY "${unpacked}" RESULT_VARIABLE status OUTPUT_VARIABLE out
