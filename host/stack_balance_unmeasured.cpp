@@ -12,4 +12,9 @@ std::optional<std::ptrdiff_t> StackShiftAfterCall(void*, void*) {
   return std::nullopt;
 }
 
+std::optional<MeasuredCall> CallMeasured(const void*, const std::vector<std::uint32_t>&,
+                                         std::uint32_t) {
+  return std::nullopt;
+}
+
 }  // namespace quorbelix::host

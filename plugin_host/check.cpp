@@ -55,6 +55,7 @@ constexpr char kLearnOption[] = "--learn-description";
 constexpr char kDescribedOption[] = "--described";
 constexpr char kDeclaredPluginOption[] = "--declared-plugin";
 constexpr char kDeclaredServiceOption[] = "--declared-service";
+constexpr char kDeclaredSortServiceOption[] = "--declared-sort-service";
 constexpr char kUndescribedOption[] = "--undescribed";
 
 constexpr int kDefaultTimeoutMilliseconds = 10000;
@@ -151,6 +152,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, b
       if (!value(kDeclaredServiceOption, &id)) return false;
       if (!options->declared) options->declared.emplace();
       options->declared->serviceIds.push_back(id);
+    } else if (argument == kDeclaredSortServiceOption) {
+      std::string id;
+      if (!value(kDeclaredSortServiceOption, &id)) return false;
+      if (!options->declared) options->declared.emplace();
+      options->declared->sortServiceIds.push_back(id);
     } else if (argument == kUndescribedOption) {
       if (!value(kUndescribedOption, &options->undescribedWhy)) return false;
     } else {
@@ -260,6 +266,8 @@ int LearnForParent(const Options& options) {
   SendToParent(ChildMessage::kDeclaredPlugin, declared->pluginId);
   for (const std::string& id : declared->serviceIds)
     SendToParent(ChildMessage::kDeclaredService, id);
+  for (const std::string& id : declared->sortServiceIds)
+    SendToParent(ChildMessage::kDeclaredSortService, id);
   SendToParent(ChildMessage::kResult, OutcomeName(Outcome::kPass));
   EndChild();
 }
@@ -304,6 +312,9 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         break;
       case ChildMessage::kDeclaredService:
         run.declared.serviceIds.push_back(std::move(text));
+        break;
+      case ChildMessage::kDeclaredSortService:
+        run.declared.sortServiceIds.push_back(std::move(text));
         break;
       case ChildMessage::kNotLoaded:
         run.notLoaded = std::move(text);
@@ -387,6 +398,9 @@ CheckReport RunInChild(const Check& check, const Options& options, const std::st
                      {kDescribedOption, kDeclaredPluginOption, declared->pluginId});
     for (const std::string& id : declared->serviceIds) {
       arguments.insert(arguments.end(), {kDeclaredServiceOption, id});
+    }
+    for (const std::string& id : declared->sortServiceIds) {
+      arguments.insert(arguments.end(), {kDeclaredSortServiceOption, id});
     }
   } else {
     arguments.insert(arguments.end(), {kUndescribedOption, undescribedWhy});

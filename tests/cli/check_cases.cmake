@@ -1,7 +1,7 @@
 # plugin-host check: its command line. What it finds in plugins is tested in the parent folder.
 quorbelix_cli_case(check_help 0 ARGUMENTS check --help STDOUT_MATCHES "^Usage: plugin-host check")
 quorbelix_cli_case(check_list 0 ARGUMENTS check --list
-                   STDOUT_MATCHES "^exports.resolve .*\nfactory.long-identifier [^\n]*\n$")
+                   STDOUT_MATCHES "^exports.resolve .*\nsort.calling-convention [^\n]*\n$")
 quorbelix_cli_case(check_list_glob 0 ARGUMENTS check --list --filter "object.*"
                    STDOUT_MATCHES "^object.reference-count [^\n]*\nobject.query-declared-interface [^\n]*\nobject.query-unrelated-interface [^\n]*\n$")
 quorbelix_cli_case(check_list_substring 0 ARGUMENTS check --list --filter cleanup --filter empty
