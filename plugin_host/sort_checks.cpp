@@ -169,8 +169,9 @@ std::string CallsProblem(const RecordingHost& recorder, bool withWrites,
   return "called " + Joined(seen) + " where the contract gives " + Joined(expected);
 }
 
-// What is wrong with a report of the sorted `sorted`, or empty. A list that stops at the end of an
-// entry, short of the last value, is a choice the contract leaves: it goes to `*warning`.
+// What is wrong with a report of `sorted`, the array as Sort left it, or empty. A list that stops
+// at the end of an entry, short of the last value, is a choice the contract leaves: it goes to
+// `*warning`.
 std::string ReportProblem(const std::vector<std::u16string>& lines, const Values& sorted,
                           std::string* warning) {
   std::u16string expected;
@@ -209,7 +210,12 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
                std::to_string(sorted.size()) + " values: the list was cut rather than split";
     return {};
   }
-  return "the value lines read " + Quoted(given) + " where " + Quoted(expected) + " was due";
+  std::size_t differs = 0;
+  while (differs < given.size() && differs < expected.size() && given[differs] == expected[differs])
+    ++differs;
+  const std::size_t from = differs < 20 ? 0 : differs - 20;
+  return "the value lines read " + Quoted(given.substr(from, 40)) + " from code unit " +
+         std::to_string(from) + " where " + Quoted(expected.substr(from, 40)) + " was due";
 }
 
 // ---- the checks ----------------------------------------------------------------------------
@@ -243,10 +249,9 @@ CheckResult SortReports(const CheckContext& context) {
         GuardedArray array(reportCase.values);
         recorder.ClearCalls();
         session.Sort(object, array.data(), static_cast<std::int32_t>(array.size()));
-        Values sorted = reportCase.values;
-        std::sort(sorted.begin(), sorted.end());
+        // The array as Sort left it: whether that is sorted is sort.sorts-in-place's business.
         std::string warning;
-        const std::string problem = ReportProblem(recorder.LogLines(), sorted, &warning);
+        const std::string problem = ReportProblem(recorder.LogLines(), array.values(), &warning);
         if (!problem.empty()) problems.push_back(std::string(reportCase.name) + ": " + problem);
         if (!warning.empty()) {
           warnings +=
@@ -308,25 +313,47 @@ struct FailureMode {
   bool reports;  // whether the report is written all the same
 };
 
+const Values kFailureModeValues = {3, -1, 2, 3};
+
 CheckResult SortMeetsFailureModes(const CheckContext& context,
                                   const std::vector<FailureMode>& modes) {
   return ForEachSortService(context, [&](Session& session, const std::string& id) {
+    // What the plugin does with a host that has no log service, and (for a mode that reports) with
+    // one that gives its log: every mode must sort alike and report alike.
+    GuardedArray usual(kFailureModeValues);
+    std::string problem = WithSortObject(session, id, {0}, [&](RecordingHost&, void* object) {
+      session.Sort(object, usual.data(), static_cast<std::int32_t>(usual.size()));
+      return std::string();
+    });
+    std::vector<std::u16string> usualReport;
+    const bool anyReports = std::any_of(modes.begin(), modes.end(),
+                                        [](const FailureMode& mode) { return mode.reports; });
+    if (problem.empty() && anyReports) {
+      problem = WithSortObject(session, id, {}, [&](RecordingHost& recorder, void* object) {
+        GuardedArray array(kFailureModeValues);
+        session.Sort(object, array.data(), static_cast<std::int32_t>(array.size()));
+        usualReport = recorder.LogLines();
+        return std::string();
+      });
+    }
+    if (!problem.empty()) return problem;
     std::vector<std::string> problems;
     for (const FailureMode& mode : modes) {
-      const std::string problem =
+      problem =
           WithSortObject(session, id, mode.behaviour, [&](RecordingHost& recorder, void* object) {
-            const Values values = {3, -1, 2};
-            GuardedArray array(values);
+            GuardedArray array(kFailureModeValues);
             session.Sort(object, array.data(), static_cast<std::int32_t>(array.size()));
             std::vector<std::string> found;
-            const std::string sorted = SortProblem(array, values);
-            if (!sorted.empty()) found.push_back(sorted);
+            if (array.buffer != usual.buffer) {
+              found.push_back(
+                  "the array is not as Sort leaves it with a host that has no log service");
+            }
             const std::string calls = CallsProblem(recorder, !mode.reports, mode.calls);
             if (!calls.empty()) found.push_back(calls);
-            std::string warning;
-            const std::string report =
-                mode.reports ? ReportProblem(recorder.LogLines(), {-1, 2, 3}, &warning) : "";
-            if (!report.empty()) found.push_back(report);
+            if (mode.reports && recorder.LogLines() != usualReport) {
+              found.push_back(
+                  "the report differs from the one written to a host that gives its log");
+            }
             return found.empty() ? std::string() : Joined(found);
           });
       if (!problem.empty()) problems.push_back(std::string(mode.name) + ": " + problem);
