@@ -215,6 +215,12 @@ std::string DescribeCall(const RecordedCall& call) {
   return line;
 }
 
+std::string DescribePosition(const RecordedCall& call) {
+  std::string where = HostObjectName(call.object);
+  if (call.object == HostObjectKind::kServiceInfo) where += " #" + std::to_string(call.record);
+  return where + " at position " + std::to_string(call.slot);
+}
+
 RecordingHost::RecordingHost(HostBehaviour behaviour) : behaviour_(behaviour) {
   Initialise(host_, this, HostObjectKind::kHost, 0);
   Initialise(logService_, this, HostObjectKind::kLogService, 0);

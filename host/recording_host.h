@@ -45,6 +45,8 @@ struct RecordedCall {
 
 // One line per call: "IPluginInfo[17] SetAuthor \"Halvek\"".
 std::string DescribeCall(const RecordedCall& call);
+// Where a call went, in words: "IServiceInfo #0 at position 5".
+std::string DescribePosition(const RecordedCall& call);
 
 // What the host answers; each field can make it misbehave the way the contract allows.
 struct HostBehaviour {

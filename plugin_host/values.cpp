@@ -28,11 +28,37 @@ std::optional<std::int32_t> ParseValue(std::string_view word) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// The word as a message shows it: cut after 40 bytes, control bytes written as \xNN.
+std::string Shown(std::string_view word) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  constexpr std::size_t kShown = 40;
+  std::string shown;
+  for (std::size_t index = 0; index < word.size() && index < kShown; ++index) {
+    const unsigned char byte = static_cast<unsigned char>(word[index]);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0xF];
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return "'" + shown + (word.size() > kShown ? "...'" : "'");
+}
+
+bool IsBlank(char character) {
+  return character == ' ' || character == '\t' || character == '\n' || character == '\v' ||
+         character == '\f' || character == '\r';
+}
+
+}  // namespace
+
 bool ParseValueWord(std::string_view word, std::vector<std::int32_t>* values, std::string* error) {
   const std::optional<std::int32_t> value = ParseValue(word);
   if (!value) {
-    *error = "'" + std::string(word.substr(0, 40)) + (word.size() > 40 ? "...'" : "'") +
-             " is not a 32-bit integer (-2147483648 to 2147483647)";
+    *error = Shown(word) + " is not a 32-bit integer (-2147483648 to 2147483647)";
     return false;
   }
   if (values->size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -45,14 +71,31 @@ bool ParseValueWord(std::string_view word, std::vector<std::int32_t>* values, st
 
 bool ReadValues(std::istream& input, std::vector<std::int32_t>* values, std::string* error) {
   std::string word;
-  while (input >> word) {
-    if (!ParseValueWord(word, values, error)) return false;
+  std::size_t line = 1;
+  std::size_t wordLine = 1;
+  const auto endWord = [&] {
+    if (word.empty()) return true;
+    if (!ParseValueWord(word, values, error)) {
+      *error = "line " + std::to_string(wordLine) + ": " + *error;
+      return false;
+    }
+    word.clear();
+    return true;
+  };
+  for (char character; input.get(character);) {
+    if (!IsBlank(character)) {
+      if (word.empty()) wordLine = line;
+      word += character;
+      continue;
+    }
+    if (!endWord()) return false;
+    if (character == '\n') ++line;
   }
   if (input.bad()) {
     *error = "cannot read standard input";
     return false;
   }
-  return true;
+  return endWord();
 }
 
 }  // namespace quorbelix::plugin_host

@@ -209,13 +209,13 @@ asm(".intel_syntax noprefix\n.text\n.globl _ServiceStart@4\n_ServiceStart@4:\n"
     "  mov ebx, 0x0BADF00D\n  ret 4\n.att_syntax\n");
 #elif MINIMAL_PLUGIN_ASM_FAULT == 2
 asm(".intel_syntax noprefix\n.text\n.globl _ServiceStart@4\n_ServiceStart@4:\n"
-    "  sub esp, 12\n  movaps [esp], xmm0\n  add esp, 12\n  ret 4\n.att_syntax\n");
+    "  sub esp, 28\n  movaps [esp], xmm0\n  add esp, 28\n  ret 4\n.att_syntax\n");
 #elif MINIMAL_PLUGIN_ASM_FAULT == 3
 asm(".intel_syntax noprefix\n.text\n.globl _Acknowledge@8\n_Acknowledge@8:\n"
     "  mov esi, 0x0BADF00D\n  mov eax, OFFSET _kAcknowledgementText\n  ret 8\n.att_syntax\n");
 #elif MINIMAL_PLUGIN_ASM_FAULT == 4
 asm(".intel_syntax noprefix\n.text\n.globl _Acknowledge@8\n_Acknowledge@8:\n"
-    "  sub esp, 12\n  movaps [esp], xmm0\n  add esp, 12\n"
+    "  sub esp, 28\n  movaps [esp], xmm0\n  add esp, 28\n"
     "  mov eax, OFFSET _kAcknowledgementText\n  ret 8\n.att_syntax\n");
 #endif
 

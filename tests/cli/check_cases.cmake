@@ -13,7 +13,7 @@ quorbelix_cli_case(check_two_plugins 2 ARGUMENTS check a b STDERR_MATCHES "one p
 quorbelix_cli_case(check_unknown_option 2 ARGUMENTS check --frobnicate plugin
                    STDERR_MATCHES "unknown option '--frobnicate'")
 quorbelix_cli_case(check_bad_timeout 2 ARGUMENTS check --timeout 0 plugin
-                   STDERR_MATCHES "--timeout takes a number of seconds greater than 0, not '0'")
+                   STDERR_MATCHES "--timeout takes a number of seconds from 0.001 to 86400, not '0'")
 quorbelix_cli_case(check_missing_library 3
                    ARGUMENTS check ${CMAKE_CURRENT_BINARY_DIR}/no-such-plugin
                    STDERR_MATCHES "cannot load plugin library")
