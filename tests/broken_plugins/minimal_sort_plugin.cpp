@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,7 @@ enum class Fault {
   kLeavesLastUnsorted,         // Sort leaves the last value where it was
   kComparesUnsigned,           // Sort compares the values as unsigned numbers
   kCrashesInSort,              // Sort faults on every call
+  kAbortsInSort,               // Sort aborts the process on every call
   kHangsOnNegativeCount,       // Sort never returns when the count is negative
   kReportsWithoutRule,         // the report ends without its rule line
   kCutsLongReport,             // a list too long for one line is cut, not split (allowed)
@@ -155,6 +157,7 @@ void Report(const std::int32_t* values, std::int32_t count) {
 }
 
 void COMPONENT_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) {
+  if (kFault == Fault::kAbortsInSort) std::abort();
   if (kFault == Fault::kCrashesInSort) {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 0;

@@ -17,3 +17,30 @@ quorbelix_cli_case(check_bad_timeout 2 ARGUMENTS check --timeout 0 plugin
 quorbelix_cli_case(check_missing_library 3
                    ARGUMENTS check ${CMAKE_CURRENT_BINARY_DIR}/no-such-plugin
                    STDERR_MATCHES "cannot load plugin library")
+quorbelix_cli_case(check_option_with_value 0 ARGUMENTS check --list --filter=object.reference-count
+                   STDOUT_MATCHES "^object.reference-count [^\n]*\n$")
+quorbelix_cli_case(check_flag_with_value 2 ARGUMENTS check --list=yes
+                   STDERR_MATCHES "--list takes no value")
+quorbelix_cli_case(check_bad_timeout_attached 2 ARGUMENTS check --timeout=0.0001 plugin
+                   STDERR_MATCHES "--timeout takes a number of seconds from 0.001 to 86400, not '0.0001'")
+quorbelix_cli_case(check_help_says_timeout_range 0 ARGUMENTS check --help
+                   STDOUT_MATCHES "--timeout SECONDS [^\n]*from\n *0.001 to 86400")
+quorbelix_cli_case(check_json_list 0 ARGUMENTS check --json --list --filter exports.resolve
+                   STDOUT_MATCHES "^{\n  \"checks\": \\[\n    {\"name\": \"exports.resolve\", \"description\": \"[^\"]+\"}\n  \\]\n}\n$")
+quorbelix_cli_case(check_json_missing_library 3
+                   ARGUMENTS check --json ${CMAKE_CURRENT_BINARY_DIR}/no-such-plugin
+                   STDOUT_MATCHES "^{\n  \"plugin\": \"[^\"]+no-such-plugin\",\n  \"error\": \"cannot load plugin library[^\n]*\n  \"checks\": \\[\\],\n.*\"ok\": false\n}\n$"
+                   STDERR_MATCHES "cannot load plugin library")
+quorbelix_cli_case(check_output_not_written 4 ARGUMENTS check --list OUTPUT_TO /dev/full
+                   STDERR_MATCHES "cannot write standard output")
+# Under --in-process the results come as the checks run, so a crash or a time-out leaves those
+# before it printed, and ends the run with one line.
+quorbelix_cli_case(check_in_process_crash 1 NO_VALGRIND
+                   ARGUMENTS check --in-process --filter exports.resolve --filter sort.sorts-in-place
+                             $<TARGET_FILE:crashes_in_sort_plugin>
+                   STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\n$"
+                   STDERR_MATCHES "^plugin-host check: the plugin crashed during sort.sorts-in-place: ${crash_text}\n$")
+quorbelix_cli_case(check_in_process_timeout 1 NO_VALGRIND
+                   ARGUMENTS check --in-process --timeout 1 --filter exports.resolve
+                             --filter sort.negative-count $<TARGET_FILE:hangs_on_negative_count_plugin>
+                   STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\nFAIL  sort.negative-count: timed out after 1 s; the run ends here\n$")
