@@ -3,6 +3,7 @@
 #include "host/sort_service_object.h"
 #include "host/unknown_object.h"
 #include "host/utf8.h"
+#include "plugin_host/escaped_text.h"
 
 namespace quorbelix::plugin_host {
 
@@ -27,18 +28,7 @@ CheckResult Findings::Result(std::string passDetail) const {
 
 std::string Quoted(const std::string& text) {
   constexpr std::size_t kShown = 60;
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (std::size_t index = 0; index < text.size() && index < kShown; ++index) {
-    const unsigned char character = static_cast<unsigned char>(text[index]);
-    if (character < 0x20 || character == 0x7F) {
-      quoted += "\\x";
-      quoted += kDigits[character >> 4];
-      quoted += kDigits[character & 0xF];
-    } else {
-      quoted += static_cast<char>(character);
-    }
-  }
+  const std::string quoted = "\"" + EscapeControlBytes(std::string_view(text).substr(0, kShown));
   if (text.size() <= kShown) return quoted + "\"";
   return quoted + "...\" (" + std::to_string(text.size()) + " bytes)";
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "plugin_host/escaped_text.h"
+
 namespace quorbelix::plugin_host {
 
 std::optional<std::int32_t> ParseValue(std::string_view word) {
@@ -30,22 +32,10 @@ std::optional<std::int32_t> ParseValue(std::string_view word) {
 
 namespace {
 
-// The word as a message shows it: cut after 40 bytes, control bytes written as \xNN.
+// The word as a message shows it: cut after 40 bytes, control bytes escaped.
 std::string Shown(std::string_view word) {
-  static const char kDigits[] = "0123456789ABCDEF";
   constexpr std::size_t kShown = 40;
-  std::string shown;
-  for (std::size_t index = 0; index < word.size() && index < kShown; ++index) {
-    const unsigned char byte = static_cast<unsigned char>(word[index]);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kDigits[byte >> 4];
-      shown += kDigits[byte & 0xF];
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  return "'" + shown + (word.size() > kShown ? "...'" : "'");
+  return "'" + EscapeControlBytes(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
 }
 
 bool IsBlank(char character) {

@@ -15,6 +15,7 @@
 
 #include "host/component_call.h"
 #include "platform/abi.h"
+#include "tests/broken_plugins/held_host.h"
 
 #ifndef MINIMAL_PLUGIN_ASM_FAULT
 #define MINIMAL_PLUGIN_ASM_FAULT 0
@@ -22,6 +23,7 @@
 
 namespace {
 
+using namespace minimal_plugin;
 using quorbelix::host::CallSlot;
 using quorbelix::host::TableEntry;
 
@@ -59,7 +61,7 @@ constexpr std::size_t kLineSize = 100;  // with its terminator
 
 // Positions on the host's objects.
 namespace slot {
-constexpr int kQueryInterface = 0, kAddRef = 1, kRelease = 2;
+constexpr int kQueryInterface = 0, kRelease = 2;
 constexpr int kGetService = 8, kHasService = 11;  // IHost
 constexpr int kWrite = 3;                         // ILog
 constexpr int kAddService = 3, kSetAuthor = 17, kSetDescription = 18, kSetPluginId = 20,
@@ -67,8 +69,6 @@ constexpr int kAddService = 3, kSetAuthor = 17, kSetDescription = 18, kSetPlugin
 constexpr int kRecordSetAuthor = 20, kRecordSetDescription = 22, kRecordSetInterfaceName = 29,
               kRecordSetVersion = 31;  // IServiceInfo
 }  // namespace slot
-
-void* heldHost = nullptr;
 
 struct SortObject {
   const TableEntry* table;
@@ -233,23 +233,16 @@ const TableEntry kSwappedTable[] = {
     reinterpret_cast<TableEntry>(&Release), reinterpret_cast<TableEntry>(&Acknowledge),
     reinterpret_cast<TableEntry>(&Sort)};
 
-void SetText(void* object, int position, const WideChar* text) {
-  CallSlot<void>(object, position, text);
-}
-
 }  // namespace
 
 extern "C" {
 
 PLUGIN_EXPORT void COMPONENT_CALL InitializePlugin(void* host) {
-  if (host != nullptr) CallSlot<std::uint32_t>(host, slot::kAddRef);
-  if (heldHost != nullptr) CallSlot<std::uint32_t>(heldHost, slot::kRelease);
-  heldHost = host;
+  Hold(host);
 }
 
 PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void*) {
-  if (heldHost != nullptr) CallSlot<std::uint32_t>(heldHost, slot::kRelease);
-  heldHost = nullptr;
+  LetGo(true);
 }
 
 PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(void* info) {

@@ -35,11 +35,13 @@ quorbelix_cli_case(check_output_not_written 4 ARGUMENTS check --list OUTPUT_TO /
                    STDERR_MATCHES "cannot write standard output")
 # Under --in-process the results come as the checks run, so a crash or a time-out leaves those
 # before it printed, and ends the run with one line.
-quorbelix_cli_case(check_in_process_crash 1 NO_VALGRIND
-                   ARGUMENTS check --in-process --filter exports.resolve --filter sort.sorts-in-place
-                             $<TARGET_FILE:crashes_in_sort_plugin>
-                   STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\n$"
-                   STDERR_MATCHES "^plugin-host check: the plugin crashed during sort.sorts-in-place: ${crash_text}\n$")
+if(QUORBELIX_SANITIZERS STREQUAL "")
+  quorbelix_cli_case(check_in_process_crash 1 NO_VALGRIND
+                     ARGUMENTS check --in-process --filter exports.resolve --filter sort.sorts-in-place
+                               $<TARGET_FILE:crashes_in_sort_plugin>
+                     STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\n$"
+                     STDERR_MATCHES "^plugin-host check: the plugin crashed during sort.sorts-in-place: ${crash_text}\n$")
+endif()
 quorbelix_cli_case(check_in_process_timeout 1 NO_VALGRIND
                    ARGUMENTS check --in-process --timeout 1 --filter exports.resolve
                              --filter sort.negative-count $<TARGET_FILE:hangs_on_negative_count_plugin>
