@@ -97,15 +97,18 @@ bool StackCleanupIsMeasured() {
   return true;
 }
 
-std::optional<std::ptrdiff_t> StackShiftAfterCall(void* function, void* argument) {
-  const std::uint32_t word = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(argument));
-  std::uint32_t result = 0;
-  return static_cast<std::ptrdiff_t>(QuorbelixCallWithStack(function, &word, 1, 0, &result));
+bool CalleeSavedRegistersAreMeasured() {
+  return true;
+}
+
+const char* CalleeSavedRegisterNames() {
+  return "EBX, ESI, EDI and EBP";
 }
 
 std::optional<MeasuredCall> CallMeasured(const void* function,
-                                         const std::vector<std::uint32_t>& arguments,
+                                         const std::vector<std::uintptr_t>& arguments,
                                          std::uint32_t stackOffset) {
+  static_assert(sizeof(std::uintptr_t) == sizeof(std::uint32_t), "32-bit words");
   QuorbelixCallMeasured(function, arguments.data(), static_cast<std::uint32_t>(arguments.size()),
                         stackOffset);
   const ThunkRecord& seen = quorbelixThunkRecord;

@@ -93,11 +93,10 @@ void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Findin
       continue;
     }
     session.Note(std::string(name) + " through the measuring call" + at);
-    const std::uint32_t word =
-        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(argument));
-    const host::MeasuredCall call = *host::CallMeasured(function, {word}, offset);
+    const host::MeasuredCall call =
+        *host::CallMeasured(function, {reinterpret_cast<std::uintptr_t>(argument)}, offset);
     inspect(std::string(name) + at, call);
-    void* const object = reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.result));
+    void* const object = reinterpret_cast<void*>(call.result);
     if (std::string_view(name) == "GetCppObject" && argument != undeclared.c_str() &&
         object != nullptr) {
       session.Dispose(object);
@@ -124,10 +123,10 @@ CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
 }
 
 CheckResult ExportsKeepCalleeSavedRegisters(const CheckContext& context) {
-  if (!host::StackCleanupIsMeasured()) {
+  if (!host::CalleeSavedRegistersAreMeasured()) {
     return NotApplicable(
-        "measured on 32-bit Windows only, where the thunk that sets and reads "
-        "the registers around a call runs");
+        "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the "
+        "registers around a call is built");
   }
   Findings findings;
   MeasureEachExport(context, 0, findings,
@@ -135,7 +134,8 @@ CheckResult ExportsKeepCalleeSavedRegisters(const CheckContext& context) {
                       if (!call.clobbered.empty())
                         findings.Add(name + " changed " + call.clobbered);
                     });
-  return findings.Result("each of the six gives back EBX, ESI, EDI and EBP as it found them");
+  return findings.Result(std::string("each of the six gives back ") +
+                         host::CalleeSavedRegisterNames() + " as it found them");
 }
 
 CheckResult ExportsWorkOnUnalignedStack(const CheckContext& context) {
@@ -596,7 +596,8 @@ const std::vector<Check>& AllChecks() {
        "each export cleans up its own argument (32-bit Windows, __stdcall)",
        &ExportsCleanUpTheirArgument},
       {"exports.callee-saved-registers",
-       "each export gives back EBX, ESI, EDI and EBP as it found them (32-bit Windows)",
+       "each export gives back the callee-saved registers as it found them (EBX, ESI, EDI, EBP; "
+       "RBX, RBP, R12 to R15 on x86-64)",
        &ExportsKeepCalleeSavedRegisters},
       {"exports.unaligned-stack",
        "each export works with the stack at 4, 8 and 12 mod 16 (32-bit Windows)",

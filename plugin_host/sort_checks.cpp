@@ -458,8 +458,8 @@ CheckResult SortAcknowledges(const CheckContext& context) {
 }
 
 template <typename Pointer>
-std::uint32_t Word(Pointer* pointer) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
+std::uintptr_t Word(Pointer* pointer) {
+  return reinterpret_cast<std::uintptr_t>(pointer);
 }
 
 const void* Operation(void* object, int slot) {
@@ -468,22 +468,27 @@ const void* Operation(void* object, int slot) {
 }
 
 CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
-  if (!host::StackCleanupIsMeasured()) {
+  if (!host::CalleeSavedRegistersAreMeasured()) {
     return NotApplicable(
-        "on this system the component convention is the C convention, where the caller cleans up "
-        "and the stack is always 16-byte aligned; callee-saved registers are not measured");
+        "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the "
+        "registers around a call is built");
   }
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  // Elsewhere than 32-bit Windows the caller cleans up and keeps the stack 16-byte aligned: there
+  // only the registers can be wrong.
+  const std::vector<std::uint32_t> offsets = host::StackCleanupIsMeasured()
+                                                 ? std::vector<std::uint32_t>{0, 4, 8, 12}
+                                                 : std::vector<std::uint32_t>{0};
+  return ForEachSortService(context, [&](Session& session, const std::string& id) {
     namespace slot = host::sort_service_slot;
     std::vector<std::string> problems;
-    for (std::uint32_t offset : {0u, 4u, 8u, 12u}) {
+    for (std::uint32_t offset : offsets) {
       const std::string at = " at " + std::to_string(offset) + " mod 16";
       // No log, as in sort.sorts-in-place: the report is the other checks' business.
       const std::string problem =
           WithSortObject(session, id, {0}, [&](RecordingHost&, void* object) {
             std::vector<std::string> found;
             const auto call = [&](const char* name, int position,
-                                  std::vector<std::uint32_t> arguments) {
+                                  std::vector<std::uintptr_t> arguments) {
               session.Note(session.Name(object) + " " + name + " through the measuring call" + at);
               arguments.insert(arguments.begin(), Word(object));
               const host::MeasuredCall measured =
@@ -507,7 +512,7 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
             // Whether it sorts well is sort.sorts-in-place's business.
             Values values = RandomValues(40, offset);
             call("Sort", slot::kSort,
-                 {Word(values.data()), static_cast<std::uint32_t>(values.size())});
+                 {Word(values.data()), static_cast<std::uintptr_t>(values.size())});
             call("Release", slot::kRelease, {});
             return found.empty() ? std::string() : Joined(found) + at;
           });
@@ -553,8 +558,8 @@ const std::vector<Check>& SortChecks() {
        "Acknowledge gives the same pointer to \"YES , I GET IT\" for any value, null included",
        &SortAcknowledges},
       {"sort.calling-convention",
-       "each ISortService operation pops its arguments, keeps EBX, ESI, EDI and EBP, and works "
-       "with the stack at 0, 4, 8 and 12 mod 16 (32-bit Windows)",
+       "each ISortService operation gives back the callee-saved registers as it found them, and "
+       "on 32-bit Windows pops its arguments and works with the stack at 0, 4, 8 and 12 mod 16",
        &SortKeepsTheCallingConvention},
   };
   return checks;

@@ -3,9 +3,10 @@
 // tests build one library per fault and expect `plugin-host check` to name the check that catches
 // it; built without a fault it must pass every check.
 //
-// Faults that only the 32-bit Windows calling convention can show are written in assembly and
-// chosen by MINIMAL_PLUGIN_ASM_FAULT instead: 1 ServiceStart changes EBX, 2 ServiceStart assumes a
-// 16-byte aligned stack, 3 Acknowledge changes ESI, 4 Acknowledge assumes a 16-byte aligned stack.
+// Faults of the calling convention are written in assembly and chosen by MINIMAL_PLUGIN_ASM_FAULT
+// instead. For 32-bit Windows: 1 ServiceStart changes EBX, 2 ServiceStart assumes a 16-byte aligned
+// stack, 3 Acknowledge changes ESI, 4 Acknowledge assumes a 16-byte aligned stack. For x86-64:
+// 5 ServiceStart changes RBX, 6 Acknowledge changes R12.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -189,12 +190,12 @@ const WideChar* COMPONENT_CALL Acknowledge(void*, void*);
 PLUGIN_EXPORT void COMPONENT_CALL ServiceStart(void*);
 }
 
-#if MINIMAL_PLUGIN_ASM_FAULT == 0 || MINIMAL_PLUGIN_ASM_FAULT > 2
+#if MINIMAL_PLUGIN_ASM_FAULT != 1 && MINIMAL_PLUGIN_ASM_FAULT != 2 && MINIMAL_PLUGIN_ASM_FAULT != 5
 // Also exported as ServiceStop.
 void COMPONENT_CALL ServiceStart(void*) {}
 #endif
 
-#if MINIMAL_PLUGIN_ASM_FAULT < 3
+#if MINIMAL_PLUGIN_ASM_FAULT != 3 && MINIMAL_PLUGIN_ASM_FAULT != 4 && MINIMAL_PLUGIN_ASM_FAULT != 6
 const WideChar* COMPONENT_CALL Acknowledge(void*, void*) {
   if (kFault != Fault::kAcknowledgesWithCopies) return kAcknowledgementText;
   static WideChar copies[2][sizeof kAcknowledgementText / sizeof kAcknowledgementText[0]];
@@ -220,6 +221,12 @@ asm(".intel_syntax noprefix\n.text\n.globl _Acknowledge@8\n_Acknowledge@8:\n"
 asm(".intel_syntax noprefix\n.text\n.globl _Acknowledge@8\n_Acknowledge@8:\n"
     "  sub esp, 28\n  movaps [esp], xmm0\n  add esp, 28\n"
     "  mov eax, OFFSET _kAcknowledgementText\n  ret 8\n.att_syntax\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 5
+asm(".text\n.globl ServiceStart\n.type ServiceStart, @function\nServiceStart:\n"
+    "  movabsq $0x0BADF00D0BADF00D, %rbx\n  retq\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 6
+asm(".text\n.globl Acknowledge\n.type Acknowledge, @function\nAcknowledge:\n"
+    "  movabsq $0x0BADF00D0BADF00D, %r12\n  leaq kAcknowledgementText(%rip), %rax\n  retq\n");
 #endif
 
 namespace {
