@@ -106,9 +106,8 @@ void Session::Sort(void* object, std::int32_t* values, std::int32_t count) {
   trace_("  returned");
 }
 
-const WideChar* Session::Acknowledge(void* object, void* value) {
-  Note(Name(object) + " Acknowledge(" +
-       Hex(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(value))) + ")");
+const WideChar* Session::Acknowledge(void* object, void* value, const std::string& shown) {
+  Note(Name(object) + " Acknowledge(" + shown + ")");
   const WideChar* const text = host::SortServiceObject(object).Acknowledge(value);
   trace_(text == nullptr ? "  returned null" : "  returned a text");
   return text;

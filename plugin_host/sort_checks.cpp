@@ -436,7 +436,7 @@ CheckResult SortAcknowledges(const CheckContext& context) {
       const WideChar* first = nullptr;
       std::vector<std::string> problems;
       for (const auto& [name, value] : values) {
-        const WideChar* const text = session.Acknowledge(object, value);
+        const WideChar* const text = session.Acknowledge(object, value, name);
         const std::string with = std::string("Acknowledge(") + name + ")";
         if (text == nullptr) {
           problems.push_back(with + " gave null");
