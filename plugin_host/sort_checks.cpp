@@ -510,9 +510,8 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
                  {Word(host::kSortServiceInterfaceId), Word(&out)});
             call("Acknowledge", slot::kAcknowledge, {0});
             // Whether it sorts well is sort.sorts-in-place's business.
-            Values values = RandomValues(40, offset);
-            call("Sort", slot::kSort,
-                 {Word(values.data()), static_cast<std::uintptr_t>(values.size())});
+            GuardedArray array(RandomValues(40, offset));
+            call("Sort", slot::kSort, {Word(array.data()), array.size()});
             call("Release", slot::kRelease, {});
             return found.empty() ? std::string() : Joined(found) + at;
           });

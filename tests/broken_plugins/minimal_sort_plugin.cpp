@@ -32,6 +32,7 @@ enum class Fault {
   kNone,
   kLeavesLastUnsorted,         // Sort leaves the last value where it was
   kComparesUnsigned,           // Sort compares the values as unsigned numbers
+  kWritesPastTheEnd,           // Sort writes one value after the array
   kCrashesInSort,              // Sort faults on every call
   kAbortsInSort,               // Sort aborts the process on every call
   kHangsOnNegativeCount,       // Sort never returns when the count is negative
@@ -177,6 +178,7 @@ void COMPONENT_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) 
       }
     }
   }
+  if (kFault == Fault::kWritesPastTheEnd && count > 0) values[count] = values[count - 1];
   Report(values, count);
 }
 
