@@ -450,10 +450,14 @@ CheckReport RunInChild(const Check& check, const Options& options, const std::st
   return report;
 }
 
-int Written(const std::string& out, int status) {
-  if (WriteStandardOutput(out)) return status;
+int OutputNotWritten() {
   std::cerr << "plugin-host check: cannot write standard output\n";
   return kOutputNotWritten;
+}
+
+// `status`, once `out` is written.
+int Written(const std::string& out, int status) {
+  return WriteStandardOutput(out) ? status : OutputNotWritten();
 }
 
 int ListChecks(const Options& options, const std::vector<const Check*>& selected) {
@@ -572,7 +576,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   }
   // Printed as the checks run, so that what is known survives a check that ends the run.
   if (textInProcess && !WriteStandardOutput(TextReportHeader(options.pluginPath))) {
-    return Written("", kSomeFailed);
+    return OutputNotWritten();
   }
   std::vector<CheckReport> reports;
   for (const Check* check : selected) {
@@ -586,7 +590,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
             RunInThisProcess(*check, options.pluginPath, trace, declared, undescribedWhy);
       }
       if (textInProcess && !WriteStandardOutput(TextReportLines(report, style))) {
-        return Written("", kSomeFailed);
+        return OutputNotWritten();
       }
       reports.push_back(std::move(report));
     } else {

@@ -25,6 +25,12 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 // E_FAIL: what a host may answer while it still fills the slot.
 constexpr std::int32_t kFailure = static_cast<std::int32_t>(0x80004005u);
+// A host whose HasService answers false: Sort is to call nothing more.
+const host::HostBehaviour kNoLogService = [] {
+  host::HostBehaviour behaviour;
+  behaviour.hasServiceAnswer = 0;
+  return behaviour;
+}();
 // Laid on both sides of the array handed to Sort: a plugin that writes outside it changes them.
 constexpr std::size_t kGuardCount = 16;
 constexpr std::int32_t kGuardValue = 0x6A09E667;
@@ -223,7 +229,7 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
 CheckResult SortSortsInPlace(const CheckContext& context) {
   return ForEachSortService(context, [](Session& session, const std::string& id) {
     // No log: the report is the business of the checks below.
-    return WithSortObject(session, id, {0}, [&](RecordingHost&, void* object) {
+    return WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
       std::vector<std::string> problems;
       for (const ValuesCase& sortCase : SortCases()) {
         GuardedArray array(sortCase.values);
@@ -321,10 +327,11 @@ CheckResult SortMeetsFailureModes(const CheckContext& context,
     // What the plugin does with a host that has no log service, and (for a mode that reports) with
     // one that gives its log: every mode must sort alike and report alike.
     GuardedArray usual(kFailureModeValues);
-    std::string problem = WithSortObject(session, id, {0}, [&](RecordingHost&, void* object) {
-      session.Sort(object, usual.data(), static_cast<std::int32_t>(usual.size()));
-      return std::string();
-    });
+    std::string problem =
+        WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
+          session.Sort(object, usual.data(), static_cast<std::int32_t>(usual.size()));
+          return std::string();
+        });
     std::vector<std::u16string> usualReport;
     const bool anyReports = std::any_of(modes.begin(), modes.end(),
                                         [](const FailureMode& mode) { return mode.reports; });
@@ -366,7 +373,7 @@ CheckResult SortWithoutLogService(const CheckContext& context) {
   host::HostBehaviour falseByte;
   falseByte.hasServiceAnswer = 0xFFFFFF00u;
   return SortMeetsFailureModes(
-      context, {{"HasService false", {0}, {kHasService}, false},
+      context, {{"HasService false", kNoLogService, {kHasService}, false},
                 {"HasService false in its low byte, the other bits of the result set",
                  falseByte,
                  {kHasService},
@@ -485,7 +492,7 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
       const std::string at = " at " + std::to_string(offset) + " mod 16";
       // No log, as in sort.sorts-in-place: the report is the other checks' business.
       const std::string problem =
-          WithSortObject(session, id, {0}, [&](RecordingHost&, void* object) {
+          WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
             std::vector<std::string> found;
             const auto call = [&](const char* name, int position,
                                   std::vector<std::uintptr_t> arguments) {
