@@ -280,8 +280,8 @@ CheckResult SortReleasesItsReferences(const CheckContext& context) {
     const std::string noObject =
         WithSortObject(session, id, {}, [&](RecordingHost& recorder, void* object) {
           used = &recorder;
-          Values values = {3, 1, 2};
-          session.Sort(object, values.data(), static_cast<std::int32_t>(values.size()));
+          GuardedArray array({3, 1, 2});
+          session.Sort(object, array.data(), static_cast<std::int32_t>(array.size()));
           const std::vector<std::string> calls = CallLines(recorder, true);
           const auto count = [&](const std::string& line) {
             return std::count(calls.begin(), calls.end(), line);
