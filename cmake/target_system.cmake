@@ -10,6 +10,14 @@ else()
   set(QUORBELIX_WIN32_GNU FALSE)
 endif()
 
+# QUORBELIX_X86_64_SYSV: 64-bit x86 outside Windows (the System V convention) with the GNU
+# assembler. The caller cleans the stack there, so only the callee-saved registers are measured.
+if(NOT WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(QUORBELIX_X86_64_SYSV TRUE)
+else()
+  set(QUORBELIX_X86_64_SYSV FALSE)
+endif()
+
 # QUORBELIX_SYSTEM_FOLDER: where platform/ and test_support/ keep their calls into the system:
 # windows/ for Windows' own functions, posix/ for the stand-ins everywhere else.
 if(WIN32)

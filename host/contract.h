@@ -3,12 +3,21 @@
 // texts or identifiers have moved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quorbelix::host {
 
 inline constexpr char kSortServiceId[] = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
 inline constexpr char16_t kLogServiceId[] = u"{0E048007-252A-44D7-9536-DDFF813B7408}";
+inline constexpr char16_t kSortInterfaceName[] = u"ISortService";
+
+// What a sort service reports and answers: the report's first line, its last (this many hyphens),
+// the longest line a host need take, and Acknowledge's text.
+inline constexpr char16_t kReportHeader[] = u"C++ DLL调用Host提供的ILog服务，反馈排序结果：";
+inline constexpr std::size_t kReportRuleLength = 85;
+inline constexpr std::size_t kReportLineCapacity = 99;
+inline constexpr char16_t kAcknowledgement[] = u"YES , I GET IT";
 
 // The binary identifiers, byte by byte as they lie in memory.
 inline constexpr std::uint8_t kSortServiceInterfaceId[16] = {

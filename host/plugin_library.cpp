@@ -25,7 +25,8 @@ PluginLibrary::~PluginLibrary() {
   if (library_ != nullptr) CloseDynamicLibrary(library_);
 }
 
-LoadOutcome PluginLibrary::Load(const std::string& path, std::string* error) {
+LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
+  const std::string path = AbsolutePath(given);
   std::string reason;
   library_ = OpenDynamicLibrary(path, &reason);
   if (library_ == nullptr) {

@@ -26,7 +26,8 @@ class PluginLibrary {
   PluginLibrary& operator=(const PluginLibrary&) = delete;
   ~PluginLibrary();
 
-  // Loads the library at `path` and finds all six exports; otherwise `*error` says what failed.
+  // Loads the library at `path` and finds all six exports; otherwise `*error` says what failed. A
+  // relative `path` is the file in the current folder, and messages name it in full.
   LoadOutcome Load(const std::string& path, std::string* error);
   const PluginExports& exports() const { return exports_; }
   // Any export by name, or null.

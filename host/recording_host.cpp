@@ -81,7 +81,7 @@ std::int32_t COMPONENT_CALL QueryInterface(Self self, const void* iid, void** ou
       std::memcmp(iid, kLogInterfaceId, sizeof kLogInterfaceId) == 0) {
     ++host.log()->references;
     *out = host.log();
-    return kOk;
+    return host.behaviour().logQueryResult;
   }
   return kNoInterface;
 }
@@ -96,13 +96,15 @@ std::uint32_t COMPONENT_CALL Release(Self self) {
   return static_cast<std::uint32_t>(--self->references);
 }
 
-void COMPONENT_CALL GetService(Self self, const WideChar* serviceId, void** service) {
+std::int32_t COMPONENT_CALL GetService(Self self, const WideChar* serviceId, void** service) {
   RecordingHost& host = *self->owner;
   host.RecordText(*self, 8, serviceId);
   if (service != nullptr && host.behaviour().givesLogService && IsLogServiceId(serviceId)) {
     ++host.logService()->references;
     *service = host.logService();
+    return host.behaviour().getServiceResult;
   }
+  return kNoInterface;
 }
 
 std::uint32_t COMPONENT_CALL HasService(Self self, const WideChar* serviceId) {
@@ -211,6 +213,12 @@ std::string DescribeCall(const RecordedCall& call) {
     }
   }
   return line;
+}
+
+std::string DescribePosition(const RecordedCall& call) {
+  std::string where = HostObjectName(call.object);
+  if (call.object == HostObjectKind::kServiceInfo) where += " #" + std::to_string(call.record);
+  return where + " at position " + std::to_string(call.slot);
 }
 
 RecordingHost::RecordingHost(HostBehaviour behaviour) : behaviour_(behaviour) {

@@ -45,6 +45,8 @@ struct RecordedCall {
 
 // One line per call: "IPluginInfo[17] SetAuthor \"Halvek\"".
 std::string DescribeCall(const RecordedCall& call);
+// Where a call went, in words: "IServiceInfo #0 at position 5".
+std::string DescribePosition(const RecordedCall& call);
 
 // What the host answers; each field can make it misbehave the way the contract allows.
 struct HostBehaviour {
@@ -54,6 +56,10 @@ struct HostBehaviour {
   bool givesLogService = true;     // GetService fills its slot
   bool logAnswersILog = true;      // the log service's QueryInterface(IID_ILog) fills its slot
   bool givesServiceRecord = true;  // AddService fills its slot
+  // What GetService and the log service's QueryInterface(IID_ILog) return. The plugin is to read
+  // only their out slots, so a failure code beside a filled slot must change nothing.
+  std::int32_t getServiceResult = 0;
+  std::int32_t logQueryResult = 0;
 };
 
 struct RecordedService {

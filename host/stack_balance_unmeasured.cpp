@@ -1,5 +1,4 @@
-// Where the component calling convention is the platform's C convention, the caller always cleans
-// up, so there is nothing to measure.
+// Where the thunk is not built, nothing of the calling convention is measured.
 #include "host/stack_balance.h"
 
 namespace quorbelix::host {
@@ -8,7 +7,16 @@ bool StackCleanupIsMeasured() {
   return false;
 }
 
-std::optional<std::ptrdiff_t> StackShiftAfterCall(void*, void*) {
+bool CalleeSavedRegistersAreMeasured() {
+  return false;
+}
+
+const char* CalleeSavedRegisterNames() {
+  return "";
+}
+
+std::optional<MeasuredCall> CallMeasured(const void*, const std::vector<std::uintptr_t>&,
+                                         std::uint32_t) {
   return std::nullopt;
 }
 

@@ -12,5 +12,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Makes standard output and standard error take UTF-8 bytes as they are: no code page conversion
 // and no newline translation.
 void UseUtf8Output();
+// Makes standard input give its bytes as they are: no newline translation, and no end of input at
+// a 0x1A byte (Windows' text mode).
+void UseBinaryInput();
 
 }  // namespace quorbelix

@@ -6,6 +6,9 @@
 
 namespace quorbelix {
 
+// `path` made absolute against the current folder, so that a relative path names the file there and
+// never one the loader would find by its own search order; unchanged when it cannot be.
+std::string AbsolutePath(const std::string& path);
 // The loaded library, or null with `*error` saying why.
 void* OpenDynamicLibrary(const std::string& path, std::string* error);
 // The export's address, or null.

@@ -1,23 +1,36 @@
 #include "plugin_host/check.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "host/plugin_library.h"
 #include "host/recording_host.h"
+#include "platform/crash_guard.h"
+#include "platform/dynamic_library.h"
 #include "platform/process.h"
 #include "plugin_host/check_protocol.h"
 #include "plugin_host/check_report.h"
 #include "plugin_host/checks.h"
+#include "plugin_host/standard_output.h"
 
 namespace quorbelix::plugin_host {
 namespace {
 
-enum ExitStatus : int { kAllPassed = 0, kSomeFailed = 1, kUsageError = 2, kLibraryNotLoaded = 3 };
+enum ExitStatus : int {
+  kAllPassed = 0,
+  kSomeFailed = 1,
+  kUsageError = 2,
+  kLibraryNotLoaded = 3,
+  kOutputNotWritten = 4,
+};
 
 constexpr char kUsage[] =
     "Usage: plugin-host check [OPTION...] PLUGIN\n"
@@ -38,14 +51,19 @@ constexpr char kUsage[] =
     "  --trace             print under each check every call between host and plugin, in order:\n"
     "                      the host's calls into the plugin, and the plugin's calls on the host's\n"
     "                      objects (interface, position, operation, texts as UTF-8)\n"
-    "  --in-process        run every check in this process rather than each in a child; a crash\n"
-    "                      or a call at an unlisted position then ends the whole run\n"
-    "  --timeout SECONDS   how long one check may take in its child before it is stopped and\n"
-    "                      failed (default 10)\n"
+    "  --in-process        run every check in this process rather than each in a child, printing\n"
+    "                      each result as it comes; a crash, a time-out or a call at an unlisted\n"
+    "                      position then ends the whole run\n"
+    "  --timeout SECONDS   how long one check may take before it is stopped and failed, from\n"
+    "                      0.001 to 86400 (default 10); with --in-process a check that takes\n"
+    "                      longer ends the run\n"
     "  --help              print this text\n"
     "\n"
+    "Options that take a value also take it as --option=VALUE. The plugin is named by its full\n"
+    "path: a relative PLUGIN is the file in the current folder.\n"
+    "\n"
     "Exit status: 0 when no check failed, 1 when any failed, 2 for a bad command line, 3 when\n"
-    "the library does not load (then no check runs).\n";
+    "the library does not load (then no check runs), 4 when the report could not be written.\n";
 
 // Hidden: runs the one named check in this process and prints its result for the parent.
 constexpr char kRunOneOption[] = "--run-one";
@@ -55,6 +73,7 @@ constexpr char kLearnOption[] = "--learn-description";
 constexpr char kDescribedOption[] = "--described";
 constexpr char kDeclaredPluginOption[] = "--declared-plugin";
 constexpr char kDeclaredServiceOption[] = "--declared-service";
+constexpr char kDeclaredSortServiceOption[] = "--declared-sort-service";
 constexpr char kUndescribedOption[] = "--undescribed";
 
 constexpr int kDefaultTimeoutMilliseconds = 10000;
@@ -83,11 +102,11 @@ int UsageError(const std::string& message) {
 bool ParseTimeout(const std::string& text, int* milliseconds) {
   char* end = nullptr;
   const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !(seconds > 0) || seconds > 86400) {
+  if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0.001) || seconds > 86400) {
     return false;
   }
   *milliseconds = static_cast<int>(seconds * 1000 + 0.5);
-  return *milliseconds > 0;
+  return true;
 }
 
 // Returns false with `*error` set when the command line is wrong; `*help` asks for the usage.
@@ -95,8 +114,20 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, b
                   std::string* error) {
   bool optionsEnded = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
-    const std::string& argument = arguments[index];
+    // "--option=value" is "--option value".
+    std::string argument = arguments[index];
+    std::optional<std::string> attached;
+    const std::size_t equals = argument.find('=');
+    if (!optionsEnded && argument.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      attached = argument.substr(equals + 1);
+      argument.resize(equals);
+    }
     auto value = [&](const char* option, std::string* into) {
+      if (attached) {
+        *into = *attached;
+        attached.reset();
+        return true;
+      }
       if (index + 1 == arguments.size()) {
         *error = std::string(option) + " needs a value";
         return false;
@@ -105,6 +136,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, b
       return true;
     };
     if (optionsEnded || argument.empty() || argument[0] != '-') {
+      if (argument.empty()) {
+        *error = "the plugin library's path is empty";
+        return false;
+      }
       if (!options->pluginPath.empty()) {
         *error = "one plugin at a time: '" + options->pluginPath + "' and '" + argument + "'";
         return false;
@@ -133,7 +168,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, b
       std::string seconds;
       if (!value("--timeout", &seconds)) return false;
       if (!ParseTimeout(seconds, &options->timeoutMilliseconds)) {
-        *error = "--timeout takes a number of seconds greater than 0, not '" + seconds + "'";
+        *error = "--timeout takes a number of seconds from 0.001 to 86400, not '" + seconds + "'";
         return false;
       }
     } else if (argument == kRunOneOption) {
@@ -151,10 +186,19 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options, b
       if (!value(kDeclaredServiceOption, &id)) return false;
       if (!options->declared) options->declared.emplace();
       options->declared->serviceIds.push_back(id);
+    } else if (argument == kDeclaredSortServiceOption) {
+      std::string id;
+      if (!value(kDeclaredSortServiceOption, &id)) return false;
+      if (!options->declared) options->declared.emplace();
+      options->declared->sortServiceIds.push_back(id);
     } else if (argument == kUndescribedOption) {
       if (!value(kUndescribedOption, &options->undescribedWhy)) return false;
     } else {
       *error = "unknown option '" + argument + "'";
+      return false;
+    }
+    if (attached) {
+      *error = argument + " takes no value";
       return false;
     }
   }
@@ -190,10 +234,7 @@ bool Selected(const Options& options, std::string_view name) {
 }
 
 void SendUnlistedCall(const host::RecordedCall& call) {
-  std::string where = host::HostObjectName(call.object);
-  if (call.object == host::HostObjectKind::kServiceInfo)
-    where += " #" + std::to_string(call.record);
-  SendToParent(ChildMessage::kUnlisted, where + " at position " + std::to_string(call.slot));
+  SendToParent(ChildMessage::kUnlisted, host::DescribePosition(call));
 }
 
 // Runs one check against a freshly loaded library. A library that does not load fails every
@@ -260,6 +301,8 @@ int LearnForParent(const Options& options) {
   SendToParent(ChildMessage::kDeclaredPlugin, declared->pluginId);
   for (const std::string& id : declared->serviceIds)
     SendToParent(ChildMessage::kDeclaredService, id);
+  for (const std::string& id : declared->sortServiceIds)
+    SendToParent(ChildMessage::kDeclaredSortService, id);
   SendToParent(ChildMessage::kResult, OutcomeName(Outcome::kPass));
   EndChild();
 }
@@ -304,6 +347,9 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         break;
       case ChildMessage::kDeclaredService:
         run.declared.serviceIds.push_back(std::move(text));
+        break;
+      case ChildMessage::kDeclaredSortService:
+        run.declared.sortServiceIds.push_back(std::move(text));
         break;
       case ChildMessage::kNotLoaded:
         run.notLoaded = std::move(text);
@@ -388,6 +434,9 @@ CheckReport RunInChild(const Check& check, const Options& options, const std::st
     for (const std::string& id : declared->serviceIds) {
       arguments.insert(arguments.end(), {kDeclaredServiceOption, id});
     }
+    for (const std::string& id : declared->sortServiceIds) {
+      arguments.insert(arguments.end(), {kDeclaredSortServiceOption, id});
+    }
   } else {
     arguments.insert(arguments.end(), {kUndescribedOption, undescribedWhy});
   }
@@ -401,21 +450,81 @@ CheckReport RunInChild(const Check& check, const Options& options, const std::st
   return report;
 }
 
-int ListChecks(const Options& options) {
+int OutputNotWritten() {
+  std::cerr << "plugin-host check: cannot write standard output\n";
+  return kOutputNotWritten;
+}
+
+// `status`, once `out` is written.
+int Written(const std::string& out, int status) {
+  return WriteStandardOutput(out) ? status : OutputNotWritten();
+}
+
+int ListChecks(const Options& options, const std::vector<const Check*>& selected) {
+  if (options.json) return Written(JsonCheckList(selected), kAllPassed);
   std::size_t width = 0;
   for (const Check& check : AllChecks())
     width = std::max(width, std::string_view(check.name).size());
   std::string out;
-  for (const Check& check : AllChecks()) {
-    if (!Selected(options, check.name)) continue;
-    out += check.name;
-    out += std::string(width + 2 - std::string_view(check.name).size(), ' ');
-    out += check.description;
+  for (const Check* check : selected) {
+    out += check->name;
+    out += std::string(width + 2 - std::string_view(check->name).size(), ' ');
+    out += check->description;
     out += '\n';
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return kAllPassed;
+  return Written(out, kAllPassed);
 }
+
+// Under --in-process: the check now running, for the line a crash or a time-out ends the run with.
+const char* volatile checkRunning = "learning the plugin's description";
+bool textInProcess = false;
+
+void EndInProcessOnUnlistedCall(const host::RecordedCall& call) {
+  std::fprintf(stderr,
+               "plugin-host check: the plugin called %s during %s, which the contract does not "
+               "list; the run ends here\n",
+               host::DescribePosition(call).c_str(), checkRunning);
+  std::fflush(stderr);
+  std::_Exit(kSomeFailed);
+}
+
+// Under --in-process a check that does not return in time cannot be stopped: it ends the run, its
+// failure printed where the report would have had it.
+class Watchdog {
+ public:
+  Watchdog(int timeoutMilliseconds, const std::string& name)
+      : thread_([this, timeoutMilliseconds, name] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
+                              [this] { return done_; })) {
+            return;
+          }
+          const std::string failure =
+              "timed out after " + FormatSeconds(timeoutMilliseconds) + "; the run ends here";
+          if (textInProcess) {
+            WriteStandardOutput("FAIL  " + name + ": " + failure + "\n");
+          } else {
+            std::cerr << "plugin-host check: " << name << " " << failure << "\n";
+          }
+          std::_Exit(kSomeFailed);
+        }) {}
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -424,10 +533,9 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   bool help = false;
   std::string error;
   if (!ParseOptions(arguments, &options, &help, &error)) return UsageError(error);
-  if (help) {
-    std::fputs(kUsage, stdout);
-    return kAllPassed;
-  }
+  if (help) return Written(kUsage, kAllPassed);
+  // The file in the current folder, named in full in the report and handed so to every child.
+  if (!options.pluginPath.empty()) options.pluginPath = AbsolutePath(options.pluginPath);
   if (!options.runOne.empty()) return RunOneForParent(options);
   if (options.learnDescription) return LearnForParent(options);
 
@@ -436,7 +544,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     if (Selected(options, check.name)) selected.push_back(&check);
   }
   if (selected.empty()) return UsageError("no check matches the filter; see --list");
-  if (options.list) return ListChecks(options);
+  if (options.list) return ListChecks(options, selected);
 
   const std::string program = options.inProcess ? std::string() : ExecutablePath();
   if (!options.inProcess && program.empty()) {
@@ -444,38 +552,60 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
                  "in child processes; try --in-process\n";
     return kSomeFailed;
   }
+  const ReportStyle style{options.onlyFailed, options.trace};
+  textInProcess = options.inProcess && !options.json;
+  if (options.inProcess) {
+    EndProcessOnCrash("plugin-host check: the plugin crashed during ", &checkRunning, kSomeFailed);
+    host::RecordingHost::SetUnlistedSlotHandler(&EndInProcessOnUnlistedCall);
+  }
   // What the plugin declares is learnt once, so that a plugin whose description fails is reported
   // by the description checks, not again by every check of its services.
   std::string undescribedWhy;
   bool loaded = false;
-  const std::optional<Declared> declared =
-      options.inProcess ? LearnInThisProcess(options.pluginPath, &undescribedWhy, &loaded)
-                        : LearnInChild(options, program, &undescribedWhy, &loaded);
+  std::optional<Declared> declared;
+  if (options.inProcess) {
+    const Watchdog watchdog(options.timeoutMilliseconds, "learning the plugin's description");
+    declared = LearnInThisProcess(options.pluginPath, &undescribedWhy, &loaded);
+  } else {
+    declared = LearnInChild(options, program, &undescribedWhy, &loaded);
+  }
   if (!loaded) {
     std::cerr << "plugin-host check: " << undescribedWhy << "\n";
+    if (options.json) Written(JsonLoadFailure(options.pluginPath, undescribedWhy), 0);
     return kLibraryNotLoaded;
+  }
+  // Printed as the checks run, so that what is known survives a check that ends the run.
+  if (textInProcess && !WriteStandardOutput(TextReportHeader(options.pluginPath))) {
+    return OutputNotWritten();
   }
   std::vector<CheckReport> reports;
   for (const Check* check : selected) {
     if (options.inProcess) {
       CheckReport report{check->name, {}, {}};
       const TraceSink trace = [&report](const std::string& line) { report.trace.push_back(line); };
-      report.result = RunInThisProcess(*check, options.pluginPath, trace, declared, undescribedWhy);
+      checkRunning = check->name;
+      {
+        const Watchdog watchdog(options.timeoutMilliseconds, check->name);
+        report.result =
+            RunInThisProcess(*check, options.pluginPath, trace, declared, undescribedWhy);
+      }
+      if (textInProcess && !WriteStandardOutput(TextReportLines(report, style))) {
+        return OutputNotWritten();
+      }
       reports.push_back(std::move(report));
     } else {
       reports.push_back(RunInChild(*check, options, program, declared, undescribedWhy));
     }
   }
 
-  const ReportStyle style{options.onlyFailed, options.trace};
-  const std::string out = options.json ? JsonReport(options.pluginPath, reports, style)
-                                       : TextReport(options.pluginPath, reports, style);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  for (const CheckReport& report : reports) {
-    if (report.result.outcome == Outcome::kFail) return kSomeFailed;
-  }
-  return kAllPassed;
+  const bool anyFailed = std::any_of(reports.begin(), reports.end(), [](const CheckReport& report) {
+    return report.result.outcome == Outcome::kFail;
+  });
+  const int status = anyFailed ? kSomeFailed : kAllPassed;
+  if (textInProcess) return Written(TextReportSummary(reports), status);
+  return Written(options.json ? JsonReport(options.pluginPath, reports, style)
+                              : TextReport(options.pluginPath, reports, style),
+                 status);
 }
 
 }  // namespace quorbelix::plugin_host

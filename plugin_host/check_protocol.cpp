@@ -17,6 +17,7 @@ constexpr Tag kTags[] = {
     {ChildMessage::kResult, "result"},
     {ChildMessage::kDeclaredPlugin, "declared-plugin"},
     {ChildMessage::kDeclaredService, "declared-service"},
+    {ChildMessage::kDeclaredSortService, "declared-sort-service"},
     {ChildMessage::kNotLoaded, "not-loaded"},
 };
 

@@ -12,12 +12,13 @@
 namespace quorbelix::plugin_host {
 
 enum class ChildMessage {
-  kTrace,            // one call between host and plugin, as TraceSink gives it
-  kUnlisted,         // the plugin called this unlisted position; the child stops next
-  kResult,           // "pass DETAIL", "fail DETAIL" or "not applicable DETAIL"
-  kDeclaredPlugin,   // the plugin's own identifier, as learnt
-  kDeclaredService,  // one declared service identifier, as learnt
-  kNotLoaded,        // the library did not load, and why
+  kTrace,                // one call between host and plugin, as TraceSink gives it
+  kUnlisted,             // the plugin called this unlisted position; the child stops next
+  kResult,               // "pass DETAIL", "fail DETAIL" or "not applicable DETAIL"
+  kDeclaredPlugin,       // the plugin's own identifier, as learnt
+  kDeclaredService,      // one declared service identifier, as learnt
+  kDeclaredSortService,  // one of those whose interface is ISortService
+  kNotLoaded,            // the library did not load, and why
 };
 
 // The line for one message, without its line end.

@@ -107,24 +107,34 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
-                       const ReportStyle& style) {
-  std::string out = "plugin-host check " + plugin + "\n";
-  for (const CheckReport& report : reports) {
-    if (!Shown(report, style)) continue;
-    out += Label(report.result.outcome);
-    out += "  " + report.name;
-    if (!report.result.detail.empty()) out += ": " + report.result.detail;
-    out += "\n";
-    if (style.trace) {
-      for (const std::string& line : report.trace) out += "        " + line + "\n";
-    }
+std::string TextReportHeader(const std::string& plugin) {
+  return "plugin-host check " + plugin + "\n";
+}
+
+std::string TextReportLines(const CheckReport& report, const ReportStyle& style) {
+  if (!Shown(report, style)) return {};
+  std::string out = Label(report.result.outcome);
+  out += "  " + report.name;
+  if (!report.result.detail.empty()) out += ": " + report.result.detail;
+  out += "\n";
+  if (style.trace) {
+    for (const std::string& line : report.trace) out += "        " + line + "\n";
   }
+  return out;
+}
+
+std::string TextReportSummary(const std::vector<CheckReport>& reports) {
   const Counts counts = Count(reports);
-  out += std::to_string(reports.size()) + (reports.size() == 1 ? " check: " : " checks: ") +
+  return std::to_string(reports.size()) + (reports.size() == 1 ? " check: " : " checks: ") +
          std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed, " +
          std::to_string(counts.notApplicable) + " not applicable\n";
-  return out;
+}
+
+std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
+                       const ReportStyle& style) {
+  std::string out = TextReportHeader(plugin);
+  for (const CheckReport& report : reports) out += TextReportLines(report, style);
+  return out + TextReportSummary(reports);
 }
 
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
@@ -155,6 +165,23 @@ std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>
          ", \"notApplicable\": " + std::to_string(counts.notApplicable) + "},\n";
   out += std::string("  \"ok\": ") + (counts.failed == 0 ? "true" : "false") + "\n}\n";
   return out;
+}
+
+std::string JsonLoadFailure(const std::string& plugin, const std::string& error) {
+  return "{\n  \"plugin\": " + JsonString(plugin) + ",\n  \"error\": " + JsonString(error) +
+         ",\n  \"checks\": [],\n"
+         "  \"summary\": {\"checks\": 0, \"passed\": 0, \"failed\": 0, \"notApplicable\": 0},\n"
+         "  \"ok\": false\n}\n";
+}
+
+std::string JsonCheckList(const std::vector<const Check*>& checks) {
+  std::string out = "{\n  \"checks\": [";
+  for (std::size_t index = 0; index < checks.size(); ++index) {
+    out += index == 0 ? "\n" : ",\n";
+    out += "    {\"name\": " + JsonString(checks[index]->name) +
+           ", \"description\": " + JsonString(checks[index]->description) + "}";
+  }
+  return out + (checks.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace quorbelix::plugin_host

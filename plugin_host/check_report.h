@@ -23,8 +23,17 @@ struct ReportStyle {
 
 std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                        const ReportStyle& style);
+// The text report's parts, for printing it as the checks run: its first line, each check's lines
+// (empty for a check the style leaves out), and the summary.
+std::string TextReportHeader(const std::string& plugin);
+std::string TextReportLines(const CheckReport& report, const ReportStyle& style);
+std::string TextReportSummary(const std::vector<CheckReport>& reports);
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                        const ReportStyle& style);
+// The document when the library does not load: no checks, `error` saying why, and "ok": false.
+std::string JsonLoadFailure(const std::string& plugin, const std::string& error);
+// The document of --list: each check's `name` and `description`.
+std::string JsonCheckList(const std::vector<const Check*>& checks);
 
 // A JSON string literal, quotes included. Bytes that are not well-formed UTF-8 become U+FFFD, so
 // that the document stays valid whatever the plugin wrote.

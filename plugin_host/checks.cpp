@@ -13,6 +13,8 @@
 #include "host/stack_balance.h"
 #include "host/unknown_object.h"
 #include "host/utf8.h"
+#include "plugin_host/check_toolkit.h"
+#include "plugin_host/sort_checks.h"
 
 namespace quorbelix::plugin_host {
 namespace {
@@ -21,195 +23,16 @@ using host::HostObjectKind;
 using host::RecordedCall;
 using host::RecordingHost;
 
-// Seeded into out slots to see whether an operation wrote them.
-void* const kUntouchedMarker = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
-
 constexpr char kUnknownInterfaceText[] = "{00000000-0000-0000-C000-000000000046}";
 // An identifier no plugin of the contract has a reason to know.
 constexpr host::BinaryIdentifier kUnrelatedInterfaceId = {
     0x40, 0xFC, 0x29, 0x6B, 0x47, 0xCA, 0x67, 0x10, 0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA};
 constexpr std::size_t kLongIdentifierLength = 4096;
 
-CheckResult Pass(std::string detail) {
-  return {Outcome::kPass, std::move(detail)};
-}
-CheckResult Fail(std::string detail) {
-  return {Outcome::kFail, std::move(detail)};
-}
-CheckResult NotApplicable(std::string detail) {
-  return {Outcome::kNotApplicable, std::move(detail)};
-}
-
-// Problems gathered over a check; the check fails with all of them, or passes with `passDetail`.
-class Findings {
- public:
-  void Add(std::string problem) {
-    if (!problems_.empty()) problems_ += "; ";
-    problems_ += std::move(problem);
-  }
-  CheckResult Result(std::string passDetail) const {
-    return problems_.empty() ? Pass(std::move(passDetail)) : Fail(problems_);
-  }
-
- private:
-  std::string problems_;
-};
-
-// A text in quotes for a one-line detail: control characters written as \xNN, a long text cut.
-std::string Quoted(const std::string& text) {
-  constexpr std::size_t kShown = 60;
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (std::size_t index = 0; index < text.size() && index < kShown; ++index) {
-    const unsigned char character = static_cast<unsigned char>(text[index]);
-    if (character < 0x20 || character == 0x7F) {
-      quoted += "\\x";
-      quoted += kDigits[character >> 4];
-      quoted += kDigits[character & 0xF];
-    } else {
-      quoted += static_cast<char>(character);
-    }
-  }
-  if (text.size() <= kShown) return quoted + "\"";
-  return quoted + "...\" (" + std::to_string(text.size()) + " bytes)";
-}
-
-std::string Quoted(const std::u16string& text) {
-  return Quoted(host::Utf8FromUtf16(text));
-}
-
-std::string Hex(std::uint32_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text = "0x";
-  for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
-  return text;
-}
-
 // An identifier as ParseBracedIdentifier reads it: byte by byte, so that anything beyond ASCII,
 // which cannot be a hexadecimal digit, stays so.
 std::u16string ByteWise(const std::string& text) {
   return std::u16string(text.begin(), text.end());
-}
-
-// One check's dealings with the plugin: the exports, the recording hosts it hands out and the
-// objects it gets back, each call traced.
-class Session {
- public:
-  explicit Session(const CheckContext& context)
-      : library_(context.library), trace_(context.trace) {}
-
-  const host::PluginExports& plugin() const { return library_.exports(); }
-
-  // A host whose every recorded call goes to the trace. Owned by the session, so it outlives
-  // every object of the check.
-  RecordingHost& NewHost() {
-    hosts_.push_back(std::make_unique<RecordingHost>());
-    RecordingHost& recorder = *hosts_.back();
-    recorder.SetCallObserver(
-        [this](const RecordedCall& call) { trace_("  " + host::DescribeCall(call)); });
-    return recorder;
-  }
-
-  void Note(const std::string& line) const { trace_("host: " + line); }
-
-  void GetPluginInfo(RecordingHost& recorder) {
-    Note("GetPluginInfo(IPluginInfo)");
-    plugin().GetPluginInfo(recorder.pluginInfo());
-  }
-  void InitializePlugin(RecordingHost& recorder) {
-    Note("InitializePlugin(IHost)");
-    plugin().InitializePlugin(recorder.host());
-  }
-  void UninitializePlugin() {
-    Note("UninitializePlugin(null)");
-    plugin().UninitializePlugin(nullptr);
-  }
-
-  // GetCppObject's answer, with the object numbered in the trace for the calls that follow.
-  void* GetCppObject(const std::string& identifier) {
-    Note("GetCppObject(" + Quoted(identifier) + ")");
-    void* const object = plugin().GetCppObject(identifier.c_str());
-    if (object == nullptr) {
-      trace_("  returned null");
-    } else {
-      objects_.emplace_back(object);
-      trace_("  returned object " + std::to_string(objects_.size()));
-    }
-    return object;
-  }
-
-  std::uint32_t AddRef(void* object) {
-    Note(Name(object) + " AddRef");
-    const std::uint32_t count = host::UnknownObject(object).AddRef();
-    trace_("  returned " + std::to_string(count));
-    return count;
-  }
-  std::uint32_t Release(void* object) {
-    Note(Name(object) + " Release");
-    const std::uint32_t count = host::UnknownObject(object).Release();
-    trace_("  returned " + std::to_string(count));
-    return count;
-  }
-  std::int32_t QueryInterface(void* object, const host::BinaryIdentifier& iid, void** out) {
-    Note(Name(object) + " QueryInterface(" + host::FormatIdentifier(iid) + ")");
-    const std::int32_t result = host::UnknownObject(object).QueryInterface(iid.data(), out);
-    trace_("  returned " + Hex(static_cast<std::uint32_t>(result)));
-    return result;
-  }
-
-  // Takes the first reference and gives it back, so that the object frees itself.
-  void Dispose(void* object) {
-    AddRef(object);
-    Release(object);
-  }
-
- private:
-  std::string Name(void* object) const {
-    for (std::size_t index = 0; index < objects_.size(); ++index) {
-      if (objects_[index] == object) return "object " + std::to_string(index + 1);
-    }
-    return "object ?";
-  }
-
-  const host::PluginLibrary& library_;
-  const TraceSink& trace_;
-  std::vector<std::unique_ptr<RecordingHost>> hosts_;
-  std::vector<void*> objects_;
-};
-
-// Not applicable, naming the missing exports, unless all those given are there.
-std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const char*, bool>> needed) {
-  std::string missing;
-  for (const auto& [name, present] : needed) {
-    if (present) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-  }
-  if (missing.empty()) return std::nullopt;
-  return NotApplicable("needs the missing export(s) " + missing);
-}
-
-// Runs `check` for every service the plugin declares; each returns its problems, empty when the
-// service passed.
-template <typename PerService>
-CheckResult ForEachDeclaredService(const CheckContext& context, PerService check) {
-  if (auto missing =
-          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
-    return *missing;
-  }
-  if (context.declared == nullptr) {
-    return NotApplicable("the declared services are unknown: " + context.undescribedWhy);
-  }
-  if (context.declared->serviceIds.empty()) return NotApplicable("the plugin declares no service");
-  Session session(context);
-  Findings findings;
-  std::string checked;
-  for (const std::string& id : context.declared->serviceIds) {
-    const std::string problems = check(session, id);
-    if (!problems.empty()) findings.Add(id + ": " + problems);
-    checked += (checked.empty() ? "" : ", ") + id;
-  }
-  return findings.Result(checked);
 }
 
 std::u16string ReadText(const WideChar* text, std::size_t limit) {
@@ -242,38 +65,92 @@ CheckResult ExportsResolve(const CheckContext& context) {
   return Pass("all six found by name");
 }
 
-CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
-  if (!host::StackCleanupIsMeasured()) {
-    return NotApplicable(
-        "on this system the component convention is the C convention, where the caller cleans up");
-  }
+// Calls each of the six exports, with an argument it accepts and in an order the contract allows,
+// through the measuring thunk with the stack at `offset` modulo 16, and hands `inspect` what each
+// call measured. Calls GetCppObject with each declared identifier too, and frees those objects.
+template <typename Inspect>
+void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Findings& findings,
+                       Inspect inspect) {
   Session session(context);
   RecordingHost& recorder = session.NewHost();
   const std::string undeclared = kUnknownInterfaceText;
-  // Each export with an argument it accepts, in an order the contract allows.
-  const std::pair<const char*, void*> calls[] = {
+  std::vector<std::pair<const char*, const void*>> calls = {
       {"InitializePlugin", recorder.host()},
       {"UninitializePlugin", nullptr},
       {"ServiceStart", nullptr},
       {"ServiceStop", nullptr},
       {"GetPluginInfo", recorder.pluginInfo()},
-      {"GetCppObject", const_cast<char*>(undeclared.c_str())}};
-  Findings findings;
+      {"GetCppObject", undeclared.c_str()}};
+  if (context.declared != nullptr) {
+    for (const std::string& id : context.declared->serviceIds)
+      calls.emplace_back("GetCppObject", id.c_str());
+  }
+  const std::string at = offset == 0 ? "" : " at " + std::to_string(offset) + " mod 16";
   for (const auto& [name, argument] : calls) {
     void* const function = context.library.Find(name);
     if (function == nullptr) {
       findings.Add(std::string(name) + " is not exported");
       continue;
     }
-    session.Note(std::string(name) + " through the stack-measuring call");
-    const std::ptrdiff_t shift = host::StackShiftAfterCall(function, argument).value_or(0);
-    if (shift != 0) {
-      findings.Add(std::string(name) + " left the stack pointer " +
-                   std::to_string(shift < 0 ? -shift : shift) + " bytes " +
-                   (shift < 0 ? "low (the caller was left to clean up: __cdecl?)" : "high"));
+    session.Note(std::string(name) + " through the measuring call" + at);
+    const host::MeasuredCall call =
+        *host::CallMeasured(function, {reinterpret_cast<std::uintptr_t>(argument)}, offset);
+    inspect(std::string(name) + at, call);
+    void* const object = reinterpret_cast<void*>(call.result);
+    if (std::string_view(name) == "GetCppObject" && argument != undeclared.c_str() &&
+        object != nullptr) {
+      session.Dispose(object);
     }
   }
+}
+
+CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
+  if (!host::StackCleanupIsMeasured()) {
+    return NotApplicable(
+        "on this system the component convention is the C convention, where the caller cleans up");
+  }
+  Findings findings;
+  MeasureEachExport(
+      context, 0, findings, [&](const std::string& name, const host::MeasuredCall& call) {
+        const std::ptrdiff_t shift = call.stackShift;
+        if (shift != 0) {
+          findings.Add(name + " left the stack pointer " +
+                       std::to_string(shift < 0 ? -shift : shift) + " bytes " +
+                       (shift < 0 ? "low (the caller was left to clean up: __cdecl?)" : "high"));
+        }
+      });
   return findings.Result("each of the six cleans up its one argument");
+}
+
+CheckResult ExportsKeepCalleeSavedRegisters(const CheckContext& context) {
+  if (!host::CalleeSavedRegistersAreMeasured()) {
+    return NotApplicable(
+        "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the "
+        "registers around a call is built");
+  }
+  Findings findings;
+  MeasureEachExport(context, 0, findings,
+                    [&](const std::string& name, const host::MeasuredCall& call) {
+                      if (!call.clobbered.empty())
+                        findings.Add(name + " changed " + call.clobbered);
+                    });
+  return findings.Result(std::string("each of the six gives back ") +
+                         host::CalleeSavedRegisterNames() + " as it found them");
+}
+
+CheckResult ExportsWorkOnUnalignedStack(const CheckContext& context) {
+  if (!host::StackCleanupIsMeasured()) {
+    return NotApplicable(
+        "on this system every caller keeps the stack 16-byte aligned; a 32-bit Windows host "
+        "keeps it to 4 bytes only");
+  }
+  Findings findings;
+  // A function that assumes more alignment than it is given faults here; the runner reports it.
+  for (std::uint32_t offset : {4u, 8u, 12u}) {
+    MeasureEachExport(context, offset, findings,
+                      [](const std::string&, const host::MeasuredCall&) {});
+  }
+  return findings.Result("each of the six ran with the stack at 4, 8 and 12 mod 16");
 }
 
 // ---- the self-description -------------------------------------------------------------------
@@ -398,6 +275,21 @@ CheckResult DescriptionRepeats(const CheckContext& context) {
     }
     return Pass("the same " + std::to_string(first.size()) + " calls both times");
   });
+}
+
+CheckResult DescriptionWithoutServiceRecord(const CheckContext& context) {
+  if (auto missing =
+          NeedExports({{"GetPluginInfo", context.library.exports().GetPluginInfo != nullptr}})) {
+    return *missing;
+  }
+  Session session(context);
+  host::HostBehaviour behaviour;
+  behaviour.givesServiceRecord = false;
+  RecordingHost& recorder = session.NewHost(behaviour);
+  // A plugin that calls through the null slot faults; the runner reports that.
+  session.GetPluginInfo(recorder);
+  return Pass("GetPluginInfo returned after " + std::to_string(recorder.Calls().size()) +
+              " calls, none through the null slot");
 }
 
 // ---- initialisation -------------------------------------------------------------------------
@@ -669,10 +561,17 @@ CheckResult FactoryRefusesLong(const CheckContext& context) {
 Declared LearnDeclared(const host::PluginLibrary& library) {
   RecordingHost recorder;
   library.exports().GetPluginInfo(recorder.pluginInfo());
-  Declared declared{host::Utf8FromUtf16(recorder.Description().pluginId), {}};
+  const host::RecordedDescription description = recorder.Description();
+  Declared declared{host::Utf8FromUtf16(description.pluginId), {}, {}};
   for (const RecordedCall& call : recorder.Calls()) {
     if (call.object == HostObjectKind::kPluginInfo && call.slot == 3) {
       declared.serviceIds.push_back(host::Utf8FromUtf16(call.text));
+    }
+  }
+  for (const host::RecordedService& service : description.services) {
+    if (service.interfaceName == host::kSortInterfaceName ||
+        host::Utf8FromUtf16(service.id) == host::kSortServiceId) {
+      declared.sortServiceIds.push_back(host::Utf8FromUtf16(service.id));
     }
   }
   return declared;
@@ -696,6 +595,13 @@ const std::vector<Check>& AllChecks() {
       {"exports.callee-cleanup",
        "each export cleans up its own argument (32-bit Windows, __stdcall)",
        &ExportsCleanUpTheirArgument},
+      {"exports.callee-saved-registers",
+       "each export gives back the callee-saved registers as it found them (EBX, ESI, EDI, EBP; "
+       "RBX, RBP, R12 to R15 on x86-64)",
+       &ExportsKeepCalleeSavedRegisters},
+      {"exports.unaligned-stack",
+       "each export works with the stack at 4, 8 and 12 mod 16 (32-bit Windows)",
+       &ExportsWorkOnUnalignedStack},
       {"description.texts",
        "GetPluginInfo passes texts that are non-null, terminated and stable after the call",
        &DescriptionTexts},
@@ -707,6 +613,9 @@ const std::vector<Check>& AllChecks() {
        &DescriptionUsesListedPositionsOnly},
       {"description.repeatable", "a second GetPluginInfo makes the same calls",
        &DescriptionRepeats},
+      {"description.add-service-null",
+       "GetPluginInfo, when AddService leaves its slot null, returns without calling through it",
+       &DescriptionWithoutServiceRecord},
       {"lifecycle.host-references-balanced",
        "InitializePlugin then UninitializePlugin leave the host's count where it was",
        &LifecycleBalancesHostReferences},
@@ -733,7 +642,12 @@ const std::vector<Check>& AllChecks() {
       {"factory.long-identifier", "GetCppObject gives null for a 4096-byte identifier",
        &FactoryRefusesLong},
   };
-  return checks;
+  static const std::vector<Check> all = [] {
+    std::vector<Check> joined = checks;
+    joined.insert(joined.end(), SortChecks().begin(), SortChecks().end());
+    return joined;
+  }();
+  return all;
 }
 
 const Check* FindCheck(std::string_view name) {

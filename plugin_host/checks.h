@@ -32,6 +32,9 @@ using TraceSink = std::function<void(const std::string& line)>;
 struct Declared {
   std::string pluginId;
   std::vector<std::string> serviceIds;
+  // Those of them whose interface is ISortService, by the name their record gives or by the sort
+  // service's own identifier.
+  std::vector<std::string> sortServiceIds;
 };
 
 // Learns it through GetPluginInfo on a recording host. Like a check, this may crash or not return

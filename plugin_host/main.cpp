@@ -4,7 +4,8 @@
 // plugin library of the contract instead (check.h).
 //
 // Everything is gathered first and printed at the end, so a failure at any stage prints its
-// one-line message on standard error and nothing on standard output.
+// one-line message on standard error and nothing on standard output; so does a plugin that
+// crashes, aborts or calls a position the contract does not list, which ends the process.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -17,7 +18,9 @@
 #include "host/sort_service_object.h"
 #include "host/utf8.h"
 #include "platform/console.h"
+#include "platform/crash_guard.h"
 #include "plugin_host/check.h"
+#include "plugin_host/standard_output.h"
 #include "plugin_host/values.h"
 
 namespace quorbelix::plugin_host {
@@ -31,6 +34,9 @@ enum ExitStatus : int {
   kExportMissing = 4,
   kNoServiceObject = 5,
   kReferencesUnbalanced = 6,
+  kPluginCrashed = 7,
+  kUnlistedPosition = 8,
+  kOutputNotWritten = 9,
 };
 
 constexpr char kUsage[] =
@@ -50,13 +56,26 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 success, 2 bad command line or values, 3 the library does not load,\n"
     "4 an export is missing, 5 the plugin gives no sort service object, 6 the plugin did not give\n"
-    "back exactly the references it took on the host's objects.\n";
+    "back exactly the references it took on the host's objects, 7 the plugin crashed or aborted,\n"
+    "8 the plugin called a position the contract does not list, 9 standard output could not be\n"
+    "written.\n";
 
 struct Options {
   std::string pluginPath;
   bool readStandardInput = false;
   std::vector<std::int32_t> values;
 };
+
+// What the host is doing in the plugin, for the one line a crash ends the process with.
+const char* volatile doing = "loading the plugin library";
+
+void EndOnUnlistedCall(const host::RecordedCall& call) {
+  std::fprintf(stderr,
+               "plugin-host: the plugin called %s during %s, which the contract does not list\n",
+               host::DescribePosition(call).c_str(), doing);
+  std::fflush(stderr);
+  std::_Exit(kUnlistedPosition);
+}
 
 int Fail(int status, const std::string& message) {
   std::cerr << "plugin-host: " << message << "\n";
@@ -77,14 +96,16 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
     }
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && argument == "--plugin") {
-      if (index + 1 == arguments.size()) {
+    } else if (!optionsEnded && (argument == "--plugin" || argument.rfind("--plugin=", 0) == 0)) {
+      if (argument == "--plugin" && index + 1 == arguments.size()) {
         *error = "--plugin needs a path";
         return false;
       }
-      options->pluginPath = arguments[++index];
-    } else if (!optionsEnded && argument.rfind("--plugin=", 0) == 0) {
-      options->pluginPath = argument.substr(9);
+      options->pluginPath = argument == "--plugin" ? arguments[++index] : argument.substr(9);
+      if (options->pluginPath.empty()) {
+        *error = "--plugin needs a path, not an empty one";
+        return false;
+      }
     } else if (argument == "-") {
       options->readStandardInput = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-' &&
@@ -134,21 +155,31 @@ int Run(const Options& options) {
   const host::PluginExports& plugin = library.exports();
 
   host::RecordingHost recorder;
+  doing = "GetPluginInfo";
   plugin.GetPluginInfo(recorder.pluginInfo());
+  doing = "InitializePlugin";
   plugin.InitializePlugin(recorder.host());
+  doing = "GetCppObject";
   void* const object = plugin.GetCppObject(host::kSortServiceId);
   if (object == nullptr) {
+    doing = "UninitializePlugin";
     plugin.UninitializePlugin(nullptr);
     return Fail(kNoServiceObject, std::string("the plugin gives no object for the sort service ") +
                                       host::kSortServiceId);
   }
   const host::SortServiceObject service(object);
+  doing = "AddRef";
   service.AddRef();
+  doing = "Acknowledge";
   const std::u16string acknowledgement = TextOf(service.Acknowledge(nullptr));
   std::vector<std::int32_t> sorted = options.values;
+  doing = "Sort";
   service.Sort(sorted.data(), static_cast<std::int32_t>(sorted.size()));
+  doing = "Release";
   service.Release();
+  doing = "UninitializePlugin";
   plugin.UninitializePlugin(nullptr);
+  doing = "unloading the plugin library";
 
   const host::RecordedDescription description = recorder.Description();
   std::string out = "Plugin\n";
@@ -172,8 +203,7 @@ int Run(const Options& options) {
   out += "Sorted:";
   for (std::int32_t value : sorted) out += " " + std::to_string(value);
   out += "\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  if (!WriteStandardOutput(out)) return Fail(kOutputNotWritten, "cannot write standard output");
 
   // Reported after the output, which is whole by then: the plugin did its work, but a host that
   // kept running would leak or be freed under it.
@@ -203,15 +233,22 @@ int main(int argc, char** argv) {
     return Fail(kUsageError, error);
   }
   if (help) {
-    std::fputs(kUsage, stdout);
-    return kSuccess;
+    return WriteStandardOutput(kUsage) ? kSuccess
+                                       : Fail(kOutputNotWritten, "cannot write standard output");
   }
-  if (options.readStandardInput && !ReadValues(std::cin, &options.values, &error)) {
-    return Fail(kUsageError, error);
+  if (options.readStandardInput) {
+    quorbelix::UseBinaryInput();
+    if (!ReadValues(std::cin, &options.values, &error)) {
+      return Fail(kUsageError, "standard input, " + error);
+    }
   }
   if (options.values.empty()) {
     return Fail(kUsageError,
                 options.readStandardInput ? "no values on standard input" : "no values given");
   }
+  // A plugin that crashes, aborts or calls an unlisted position ends the process with one line on
+  // standard error and a status of its own; nothing is on standard output by then.
+  quorbelix::EndProcessOnCrash("plugin-host: the plugin crashed during ", &doing, kPluginCrashed);
+  quorbelix::host::RecordingHost::SetUnlistedSlotHandler(&EndOnUnlistedCall);
   return Run(options);
 }

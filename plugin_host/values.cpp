@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "plugin_host/escaped_text.h"
+
 namespace quorbelix::plugin_host {
 
 std::optional<std::int32_t> ParseValue(std::string_view word) {
@@ -28,11 +30,25 @@ std::optional<std::int32_t> ParseValue(std::string_view word) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace {
+
+// The word as a message shows it: cut after 40 bytes, control bytes escaped.
+std::string Shown(std::string_view word) {
+  constexpr std::size_t kShown = 40;
+  return "'" + EscapeControlBytes(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
+}
+
+bool IsBlank(char character) {
+  return character == ' ' || character == '\t' || character == '\n' || character == '\v' ||
+         character == '\f' || character == '\r';
+}
+
+}  // namespace
+
 bool ParseValueWord(std::string_view word, std::vector<std::int32_t>* values, std::string* error) {
   const std::optional<std::int32_t> value = ParseValue(word);
   if (!value) {
-    *error = "'" + std::string(word.substr(0, 40)) + (word.size() > 40 ? "...'" : "'") +
-             " is not a 32-bit integer (-2147483648 to 2147483647)";
+    *error = Shown(word) + " is not a 32-bit integer (-2147483648 to 2147483647)";
     return false;
   }
   if (values->size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -45,14 +61,31 @@ bool ParseValueWord(std::string_view word, std::vector<std::int32_t>* values, st
 
 bool ReadValues(std::istream& input, std::vector<std::int32_t>* values, std::string* error) {
   std::string word;
-  while (input >> word) {
-    if (!ParseValueWord(word, values, error)) return false;
+  std::size_t line = 1;
+  std::size_t wordLine = 1;
+  const auto endWord = [&] {
+    if (word.empty()) return true;
+    if (!ParseValueWord(word, values, error)) {
+      *error = "line " + std::to_string(wordLine) + ": " + *error;
+      return false;
+    }
+    word.clear();
+    return true;
+  };
+  for (char character; input.get(character);) {
+    if (!IsBlank(character)) {
+      if (word.empty()) wordLine = line;
+      word += character;
+      continue;
+    }
+    if (!endWord()) return false;
+    if (character == '\n') ++line;
   }
   if (input.bad()) {
     *error = "cannot read standard input";
     return false;
   }
-  return true;
+  return endWord();
 }
 
 }  // namespace quorbelix::plugin_host

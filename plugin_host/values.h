@@ -15,7 +15,8 @@ namespace quorbelix::plugin_host {
 std::optional<std::int32_t> ParseValue(std::string_view word);
 
 // Appends each word's value to `values`; on the first word that is not a value, returns false
-// with `*error` naming it, and `values` is not to be used.
+// with `*error` naming it (and, for ReadValues, its line), and `values` is not to be used. Control
+// bytes in a named word are written as \xNN.
 bool ReadValues(std::istream& input, std::vector<std::int32_t>* values, std::string* error);
 bool ParseValueWord(std::string_view word, std::vector<std::int32_t>* values, std::string* error);
 

@@ -36,6 +36,7 @@ TEST(CheckProtocolTest, MessagesKeepTheirKindAndOrderAmongThePluginsOwnLines) {
       {ChildMessage::kTrace, "host: GetPluginInfo(IPluginInfo)"},
       {ChildMessage::kDeclaredPlugin, "{1B617B6F-E718-4dbf-8893-C3AB61ECD5B0}"},
       {ChildMessage::kDeclaredService, "{4208E4A4-F017-495a-81AA-D650DA613F02}"},
+      {ChildMessage::kDeclaredSortService, "{4208E4A4-F017-495a-81AA-D650DA613F02}"},
       {ChildMessage::kNotLoaded, "cannot load"},
       {ChildMessage::kUnlisted, "IPluginInfo at position 5"},
       {ChildMessage::kResult, "pass fine"},

@@ -49,5 +49,24 @@ TEST(ReadValuesTest, ReadsWhitespaceSeparatedWordsAndStopsAtTheFirstBadOne) {
   EXPECT_NE(error.find("'three'"), std::string::npos) << error;
 }
 
+TEST(ReadValuesTest, NamesTheLineOfABadWordAndEscapesItsControlBytes) {
+  const struct {
+    const char* input;
+    const char* error;
+  } cases[] = {
+      {"1 2\n3\n\n x 5", "line 4: 'x' is not a 32-bit integer"},
+      {"7\n\x1A", "line 2: '\\x1A' is not a 32-bit integer"},
+      {"1\r\n2\x01\x1B[31m\r\n", "line 2: '2\\x01\\x1B[31m' is not a 32-bit integer"},
+  };
+  for (const auto& readCase : cases) {
+    SCOPED_TRACE(readCase.error);
+    std::istringstream input(readCase.input);
+    std::vector<std::int32_t> values;
+    std::string error;
+    EXPECT_FALSE(plugin_host::ReadValues(input, &values, &error));
+    EXPECT_EQ(error.rfind(readCase.error, 0), 0u) << error;
+  }
+}
+
 }  // namespace
 }  // namespace quorbelix::testing

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/contract.h"
@@ -26,10 +28,47 @@ asm(R"(
 _StackPointerAtCall:
     lea eax, [esp + 4]
     ret
+# Each changes one callee-saved register and leaves it so; the last saves and restores them all.
+    .globl _ChangesEbx
+_ChangesEbx:
+    mov ebx, 1
+    ret
+    .globl _ChangesEsi
+_ChangesEsi:
+    mov esi, 1
+    ret
+    .globl _ChangesEdi
+_ChangesEdi:
+    mov edi, 1
+    ret
+    .globl _ChangesEbp
+_ChangesEbp:
+    mov ebp, 1
+    ret
+    .globl _KeepsAll
+_KeepsAll:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    xor ebx, ebx
+    xor esi, esi
+    xor edi, edi
+    xor ebp, ebp
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
     .att_syntax
 )");
 
 extern "C" std::uint32_t StackPointerAtCall();
+extern "C" void ChangesEbx();
+extern "C" void ChangesEsi();
+extern "C" void ChangesEdi();
+extern "C" void ChangesEbp();
+extern "C" void KeepsAll();
 
 namespace quorbelix::testing {
 namespace {
@@ -114,6 +153,22 @@ TEST(CallWithStackTest, TellsCalleeCleanupFromCallerCleanup) {
       EXPECT_EQ(call.imbalance, test.imbalance);
       EXPECT_EQ(call.result, test.result);
     }
+  }
+}
+
+TEST(CallWithStackTest, NamesEachCalleeSavedRegisterAFunctionChanged) {
+  const std::pair<void (*)(), const char*> cases[] = {{&ChangesEbx, "EBX"},
+                                                      {&ChangesEsi, "ESI"},
+                                                      {&ChangesEdi, "EDI"},
+                                                      {&ChangesEbp, "EBP"},
+                                                      {&KeepsAll, ""}};
+  for (const auto& [function, changed] : cases) {
+    SCOPED_TRACE(changed);
+    const std::optional<host::MeasuredCall> call =
+        host::CallMeasured(reinterpret_cast<const void*>(function), {}, 0);
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->clobbered, changed);
+    EXPECT_EQ(call->stackShift, 0);
   }
 }
 

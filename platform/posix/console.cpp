@@ -8,4 +8,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 void UseUtf8Output() {}
 
+void UseBinaryInput() {}
+
 }  // namespace quorbelix

@@ -7,6 +7,13 @@
 
 namespace quorbelix {
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  char folder[PATH_MAX];
+  if (getcwd(folder, sizeof folder) == nullptr) return path;
+  return std::string(folder) + "/" + path;
+}
+
 void* OpenDynamicLibrary(const std::string& path, std::string* error) {
   // A bare name would be looked up in the system's library path; a host means this very file.
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;

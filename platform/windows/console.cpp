@@ -29,4 +29,8 @@ void UseUtf8Output() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+void UseBinaryInput() {
+  _setmode(_fileno(stdin), _O_BINARY);
+}
+
 }  // namespace quorbelix

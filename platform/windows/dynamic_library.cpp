@@ -6,6 +6,17 @@
 
 namespace quorbelix {
 
+std::string AbsolutePath(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (path.empty() || length == 0) return path;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return path;
+  full.resize(written);
+  return Utf8FromWide(full);
+}
+
 void* OpenDynamicLibrary(const std::string& path, std::string* error) {
   HMODULE library = LoadLibraryW(WideFromUtf8(path).c_str());
   if (library == nullptr) {
@@ -16,7 +27,15 @@ void* OpenDynamicLibrary(const std::string& path, std::string* error) {
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     *error = message != nullptr ? Utf8FromWide(message) : "error " + std::to_string(code);
     if (message != nullptr) LocalFree(message);
-    while (!error->empty() && (error->back() == '\n' || error->back() == '\r')) error->pop_back();
+    while (!error->empty() &&
+           (error->back() == '\n' || error->back() == '\r' || error->back() == ' ')) {
+      error->pop_back();
+    }
+    // Messages name the file as %1, which the system fills in only when given the arguments.
+    for (std::size_t at = error->find("%1"); at != std::string::npos; at = error->find("%1", at)) {
+      error->replace(at, 2, path);
+      at += path.size();
+    }
   }
   return reinterpret_cast<void*>(library);
 }

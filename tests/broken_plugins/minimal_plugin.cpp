@@ -11,6 +11,7 @@
 
 #include "host/component_call.h"
 #include "platform/abi.h"
+#include "tests/broken_plugins/held_host.h"
 
 // The exports' calling convention: the component one, unless the build asks for another to
 // make the caller-cleanup fault.
@@ -20,6 +21,7 @@
 
 namespace {
 
+using namespace minimal_plugin;
 using quorbelix::host::CallSlot;
 using quorbelix::host::TableEntry;
 
@@ -59,9 +61,6 @@ namespace service_info_slot {
 constexpr int kRelease = 2, kSetAuthor = 20, kSetDescription = 22, kSetInterfaceName = 29,
               kSetVersion = 31;
 }  // namespace service_info_slot
-namespace host_slot {
-constexpr int kAddRef = 1, kRelease = 2;
-}  // namespace host_slot
 
 struct ServiceObject {
   const TableEntry* table;
@@ -96,27 +95,16 @@ const TableEntry kServiceTable[] = {reinterpret_cast<TableEntry>(&QueryInterface
 ServiceObject sharedObject{kServiceTable, {0}};
 int descriptions = 0;
 
-void* heldHost = nullptr;
-
-void SetText(void* object, int slot, const WideChar* text) {
-  CallSlot<void>(object, slot, text);
-}
-
 }  // namespace
 
 extern "C" {
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL InitializePlugin(void* host) {
-  if (host != nullptr) CallSlot<std::uint32_t>(host, host_slot::kAddRef);
-  if (heldHost != nullptr) CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
-  heldHost = host;
+  Hold(host);
 }
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL UninitializePlugin(void*) {
-  if (heldHost != nullptr && kFault != Fault::kKeepsHostReference) {
-    CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
-  }
-  heldHost = nullptr;
+  LetGo(kFault != Fault::kKeepsHostReference);
 }
 
 // Also exported as ServiceStop.
@@ -126,8 +114,8 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
     }
   }
   if (kFault == Fault::kTouchesHostInServiceStart && heldHost != nullptr) {
-    CallSlot<std::uint32_t>(heldHost, host_slot::kAddRef);
-    CallSlot<std::uint32_t>(heldHost, host_slot::kRelease);
+    CallSlot<std::uint32_t>(heldHost, kHostAddRef);
+    CallSlot<std::uint32_t>(heldHost, kHostRelease);
   }
 }
 

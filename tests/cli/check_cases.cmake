@@ -1,7 +1,7 @@
 # plugin-host check: its command line. What it finds in plugins is tested in the parent folder.
 quorbelix_cli_case(check_help 0 ARGUMENTS check --help STDOUT_MATCHES "^Usage: plugin-host check")
 quorbelix_cli_case(check_list 0 ARGUMENTS check --list
-                   STDOUT_MATCHES "^exports.resolve .*\nfactory.long-identifier [^\n]*\n$")
+                   STDOUT_MATCHES "^exports.resolve .*\nsort.calling-convention [^\n]*\n$")
 quorbelix_cli_case(check_list_glob 0 ARGUMENTS check --list --filter "object.*"
                    STDOUT_MATCHES "^object.reference-count [^\n]*\nobject.query-declared-interface [^\n]*\nobject.query-unrelated-interface [^\n]*\n$")
 quorbelix_cli_case(check_list_substring 0 ARGUMENTS check --list --filter cleanup --filter empty
@@ -13,7 +13,36 @@ quorbelix_cli_case(check_two_plugins 2 ARGUMENTS check a b STDERR_MATCHES "one p
 quorbelix_cli_case(check_unknown_option 2 ARGUMENTS check --frobnicate plugin
                    STDERR_MATCHES "unknown option '--frobnicate'")
 quorbelix_cli_case(check_bad_timeout 2 ARGUMENTS check --timeout 0 plugin
-                   STDERR_MATCHES "--timeout takes a number of seconds greater than 0, not '0'")
+                   STDERR_MATCHES "--timeout takes a number of seconds from 0.001 to 86400, not '0'")
 quorbelix_cli_case(check_missing_library 3
                    ARGUMENTS check ${CMAKE_CURRENT_BINARY_DIR}/no-such-plugin
                    STDERR_MATCHES "cannot load plugin library")
+quorbelix_cli_case(check_option_with_value 0 ARGUMENTS check --list --filter=object.reference-count
+                   STDOUT_MATCHES "^object.reference-count [^\n]*\n$")
+quorbelix_cli_case(check_flag_with_value 2 ARGUMENTS check --list=yes
+                   STDERR_MATCHES "--list takes no value")
+quorbelix_cli_case(check_bad_timeout_attached 2 ARGUMENTS check --timeout=0.0001 plugin
+                   STDERR_MATCHES "--timeout takes a number of seconds from 0.001 to 86400, not '0.0001'")
+quorbelix_cli_case(check_help_says_timeout_range 0 ARGUMENTS check --help
+                   STDOUT_MATCHES "--timeout SECONDS [^\n]*from\n *0.001 to 86400")
+quorbelix_cli_case(check_json_list 0 ARGUMENTS check --json --list --filter exports.resolve
+                   STDOUT_MATCHES "^{\n  \"checks\": \\[\n    {\"name\": \"exports.resolve\", \"description\": \"[^\"]+\"}\n  \\]\n}\n$")
+quorbelix_cli_case(check_json_missing_library 3
+                   ARGUMENTS check --json ${CMAKE_CURRENT_BINARY_DIR}/no-such-plugin
+                   STDOUT_MATCHES "^{\n  \"plugin\": \"[^\"]+no-such-plugin\",\n  \"error\": \"cannot load plugin library[^\n]*\n  \"checks\": \\[\\],\n.*\"ok\": false\n}\n$"
+                   STDERR_MATCHES "cannot load plugin library")
+quorbelix_cli_case(check_output_not_written 4 ARGUMENTS check --list OUTPUT_TO /dev/full
+                   STDERR_MATCHES "cannot write standard output")
+# Under --in-process the results come as the checks run, so a crash or a time-out leaves those
+# before it printed, and ends the run with one line.
+if(QUORBELIX_SANITIZERS STREQUAL "")
+  quorbelix_cli_case(check_in_process_crash 1 NO_VALGRIND
+                     ARGUMENTS check --in-process --filter exports.resolve --filter sort.sorts-in-place
+                               $<TARGET_FILE:crashes_in_sort_plugin>
+                     STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\n$"
+                     STDERR_MATCHES "^plugin-host check: the plugin crashed during sort.sorts-in-place: ${crash_text}\n$")
+endif()
+quorbelix_cli_case(check_in_process_timeout 1 NO_VALGRIND
+                   ARGUMENTS check --in-process --timeout 1 --filter exports.resolve
+                             --filter sort.negative-count $<TARGET_FILE:hangs_on_negative_count_plugin>
+                   STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\nFAIL  sort.negative-count: timed out after 1 s; the run ends here\n$")

@@ -7,6 +7,8 @@
 #   -DEXPECT_STDOUT=file  standard output must be exactly this file's bytes (optional)
 #   -DSTDOUT_MATCHES=re   standard output must match (optional)
 #   -DSTDERR_MATCHES=re   standard error must match (optional)
+#   -DOUTPUT_TO=file      where standard output goes instead, e.g. /dev/full (optional)
+#   -DWORKING_DIRECTORY=  the folder to run in (optional)
 # A failing run must print nothing on standard output (a message on standard error says why),
 # unless the case expects output: a failure found after the work is done.
 set(input_file "${CMAKE_CURRENT_BINARY_DIR}/input-${EXPECT_EXIT}-${CASE}.txt")
@@ -16,11 +18,20 @@ file(WRITE "${input_file}" "${INPUT}")
 # not.
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/output-${EXPECT_EXIT}-${CASE}.txt")
 set(error_file "${CMAKE_CURRENT_BINARY_DIR}/error-${EXPECT_EXIT}-${CASE}.txt")
+if(NOT DEFINED WORKING_DIRECTORY)
+  set(WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endif()
+set(program_output "${output_file}")
+if(DEFINED OUTPUT_TO)
+  set(program_output "${OUTPUT_TO}")
+  file(WRITE "${output_file}" "")
+endif()
 execute_process(
   COMMAND ${EMULATOR} "${PROGRAM}" ${ARGUMENTS}
+  WORKING_DIRECTORY "${WORKING_DIRECTORY}"
   INPUT_FILE "${input_file}"
   RESULT_VARIABLE status
-  OUTPUT_FILE "${output_file}"
+  OUTPUT_FILE "${program_output}"
   ERROR_FILE "${error_file}")
 file(READ "${output_file}" out)
 file(READ "${output_file}" out_bytes HEX)

@@ -1,0 +1,15 @@
+// Ending a host program cleanly when the plugin it runs faults or aborts: one line on standard
+// error and an exit status of the program's own, instead of the system's report of a crash (a core
+// file, an error dialog, a debugger's dump on standard output).
+#pragma once
+
+namespace quorbelix {
+
+// From now on, a fault (access violation, illegal instruction, division by zero, bus error) or an
+// abort ends the process with `status`, once it has written `prefix`, `*doing`, ": " and what
+// happened ("signal 11 (Segmentation fault)", "exception 0xC0000005 (access violation)") as one
+// line on standard error. Nothing buffered is flushed. The texts must live until the process ends;
+// `*doing` may be pointed elsewhere at any time. [call once, before the plugin runs]
+void EndProcessOnCrash(const char* prefix, const char* const volatile* doing, int status);
+
+}  // namespace quorbelix

@@ -1,0 +1,139 @@
+#include "plugin_host/check_toolkit.h"
+
+#include "host/sort_service_object.h"
+#include "host/unknown_object.h"
+#include "host/utf8.h"
+#include "plugin_host/escaped_text.h"
+
+namespace quorbelix::plugin_host {
+
+CheckResult Pass(std::string detail) {
+  return {Outcome::kPass, std::move(detail)};
+}
+CheckResult Fail(std::string detail) {
+  return {Outcome::kFail, std::move(detail)};
+}
+CheckResult NotApplicable(std::string detail) {
+  return {Outcome::kNotApplicable, std::move(detail)};
+}
+
+void Findings::Add(std::string problem) {
+  if (!problems_.empty()) problems_ += "; ";
+  problems_ += std::move(problem);
+}
+
+CheckResult Findings::Result(std::string passDetail) const {
+  return problems_.empty() ? Pass(std::move(passDetail)) : Fail(problems_);
+}
+
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  const std::string quoted = "\"" + EscapeControlBytes(std::string_view(text).substr(0, kShown));
+  if (text.size() <= kShown) return quoted + "\"";
+  return quoted + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string Quoted(const std::u16string& text) {
+  return Quoted(host::Utf8FromUtf16(text));
+}
+
+std::string Hex(std::uint32_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  return text;
+}
+
+host::RecordingHost& Session::NewHost(host::HostBehaviour behaviour) {
+  hosts_.push_back(std::make_unique<host::RecordingHost>(behaviour));
+  host::RecordingHost& recorder = *hosts_.back();
+  recorder.SetCallObserver(
+      [this](const host::RecordedCall& call) { trace_("  " + host::DescribeCall(call)); });
+  return recorder;
+}
+
+void Session::GetPluginInfo(host::RecordingHost& recorder) {
+  Note("GetPluginInfo(IPluginInfo)");
+  plugin().GetPluginInfo(recorder.pluginInfo());
+}
+
+void Session::InitializePlugin(host::RecordingHost& recorder) {
+  Note("InitializePlugin(IHost)");
+  plugin().InitializePlugin(recorder.host());
+}
+
+void Session::UninitializePlugin() {
+  Note("UninitializePlugin(null)");
+  plugin().UninitializePlugin(nullptr);
+}
+
+void* Session::GetCppObject(const std::string& identifier) {
+  Note("GetCppObject(" + Quoted(identifier) + ")");
+  void* const object = plugin().GetCppObject(identifier.c_str());
+  if (object == nullptr) {
+    trace_("  returned null");
+  } else {
+    objects_.emplace_back(object);
+    trace_("  returned object " + std::to_string(objects_.size()));
+  }
+  return object;
+}
+
+std::uint32_t Session::AddRef(void* object) {
+  Note(Name(object) + " AddRef");
+  const std::uint32_t count = host::UnknownObject(object).AddRef();
+  trace_("  returned " + std::to_string(count));
+  return count;
+}
+
+std::uint32_t Session::Release(void* object) {
+  Note(Name(object) + " Release");
+  const std::uint32_t count = host::UnknownObject(object).Release();
+  trace_("  returned " + std::to_string(count));
+  return count;
+}
+
+std::int32_t Session::QueryInterface(void* object, const host::BinaryIdentifier& iid, void** out) {
+  Note(Name(object) + " QueryInterface(" + host::FormatIdentifier(iid) + ")");
+  const std::int32_t result = host::UnknownObject(object).QueryInterface(iid.data(), out);
+  trace_("  returned " + Hex(static_cast<std::uint32_t>(result)));
+  return result;
+}
+
+void Session::Sort(void* object, std::int32_t* values, std::int32_t count) {
+  Note(Name(object) + " Sort(" + std::to_string(count) + (count == 1 ? " value)" : " values)"));
+  host::SortServiceObject(object).Sort(values, count);
+  trace_("  returned");
+}
+
+const WideChar* Session::Acknowledge(void* object, void* value, const std::string& shown) {
+  Note(Name(object) + " Acknowledge(" + shown + ")");
+  const WideChar* const text = host::SortServiceObject(object).Acknowledge(value);
+  trace_(text == nullptr ? "  returned null" : "  returned a text");
+  return text;
+}
+
+void Session::Dispose(void* object) {
+  AddRef(object);
+  Release(object);
+}
+
+std::string Session::Name(void* object) const {
+  for (std::size_t index = 0; index < objects_.size(); ++index) {
+    if (objects_[index] == object) return "object " + std::to_string(index + 1);
+  }
+  return "object ?";
+}
+
+std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const char*, bool>> needed) {
+  std::string missing;
+  for (const auto& [name, present] : needed) {
+    if (present) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  }
+  if (missing.empty()) return std::nullopt;
+  return NotApplicable("needs the missing export(s) " + missing);
+}
+
+}  // namespace quorbelix::plugin_host

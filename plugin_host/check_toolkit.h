@@ -1,0 +1,121 @@
+// What the checks of `plugin-host check` share: their results, a session that drives the plugin
+// through its exports and traces every call, and the walk over the services a plugin declares.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/identifier.h"
+#include "host/recording_host.h"
+#include "plugin_host/checks.h"
+
+namespace quorbelix::plugin_host {
+
+// Seeded into out slots to see whether an operation wrote them.
+inline void* const kUntouchedMarker = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
+
+CheckResult Pass(std::string detail);
+CheckResult Fail(std::string detail);
+CheckResult NotApplicable(std::string detail);
+
+// Problems gathered over a check; the check fails with all of them, or passes with `passDetail`.
+class Findings {
+ public:
+  void Add(std::string problem);
+  bool empty() const { return problems_.empty(); }
+  CheckResult Result(std::string passDetail) const;
+
+ private:
+  std::string problems_;
+};
+
+// A text in quotes for a one-line detail: control characters written as \xNN, a long text cut.
+std::string Quoted(const std::string& text);
+std::string Quoted(const std::u16string& text);
+std::string Hex(std::uint32_t value);
+
+// One check's dealings with the plugin: the exports, the recording hosts it hands out and the
+// objects it gets back, each call traced.
+class Session {
+ public:
+  explicit Session(const CheckContext& context)
+      : library_(context.library), trace_(context.trace) {}
+
+  const host::PluginExports& plugin() const { return library_.exports(); }
+  const host::PluginLibrary& library() const { return library_; }
+
+  // A host whose every recorded call goes to the trace. Owned by the session, so it outlives
+  // every object of the check.
+  host::RecordingHost& NewHost(host::HostBehaviour behaviour = {});
+
+  void Note(const std::string& line) const { trace_("host: " + line); }
+
+  void GetPluginInfo(host::RecordingHost& recorder);
+  void InitializePlugin(host::RecordingHost& recorder);
+  void UninitializePlugin();
+
+  // GetCppObject's answer, with the object numbered in the trace for the calls that follow.
+  void* GetCppObject(const std::string& identifier);
+
+  std::uint32_t AddRef(void* object);
+  std::uint32_t Release(void* object);
+  std::int32_t QueryInterface(void* object, const host::BinaryIdentifier& iid, void** out);
+  // ISortService's own operations, for an object of a service with that interface.
+  void Sort(void* object, std::int32_t* values, std::int32_t count);
+  // `shown` names `value` in the trace.
+  const WideChar* Acknowledge(void* object, void* value, const std::string& shown);
+
+  // Takes the first reference and gives it back, so that the object frees itself.
+  void Dispose(void* object);
+
+  // "object 2", as the trace names it.
+  std::string Name(void* object) const;
+
+ private:
+  const host::PluginLibrary& library_;
+  const TraceSink& trace_;
+  std::vector<std::unique_ptr<host::RecordingHost>> hosts_;
+  std::vector<void*> objects_;
+};
+
+// Not applicable, naming the missing exports, unless all those given are there.
+std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const char*, bool>> needed);
+
+// Runs `check(session, id)` for every service in `ids` that the plugin declares; each returns its
+// problems, empty when the service passed.
+template <typename PerService>
+CheckResult ForEachService(const CheckContext& context, const std::vector<std::string>& ids,
+                           const char* noneDeclared, PerService check) {
+  if (auto missing =
+          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
+    return *missing;
+  }
+  if (context.declared == nullptr) {
+    return NotApplicable("the declared services are unknown: " + context.undescribedWhy);
+  }
+  if (ids.empty()) return NotApplicable(noneDeclared);
+  Session session(context);
+  Findings findings;
+  std::string checked;
+  for (const std::string& id : ids) {
+    const std::string problems = check(session, id);
+    if (!problems.empty()) findings.Add(id + ": " + problems);
+    checked += (checked.empty() ? "" : ", ") + id;
+  }
+  return findings.Result(checked);
+}
+
+// Every service the plugin declares.
+template <typename PerService>
+CheckResult ForEachDeclaredService(const CheckContext& context, PerService check) {
+  static const std::vector<std::string> kNone;
+  return ForEachService(context, context.declared ? context.declared->serviceIds : kNone,
+                        "the plugin declares no service", check);
+}
+
+}  // namespace quorbelix::plugin_host

@@ -1,0 +1,36 @@
+// What both minimal plugins do alike: hold the host from InitializePlugin to UninitializePlugin,
+// with the one reference taken on it, and hand a description record a text by position. Each
+// plugin is a library of its own, with its own copy of the held host.
+#pragma once
+
+#include <cstdint>
+
+#include "host/component_call.h"
+#include "platform/abi.h"
+
+namespace minimal_plugin {
+
+inline constexpr int kHostAddRef = 1, kHostRelease = 2;
+
+inline void* heldHost = nullptr;
+
+// InitializePlugin: a reference on the new host, then the old one's given back.
+inline void Hold(void* host) {
+  if (host != nullptr) quorbelix::host::CallSlot<std::uint32_t>(host, kHostAddRef);
+  if (heldHost != nullptr) quorbelix::host::CallSlot<std::uint32_t>(heldHost, kHostRelease);
+  heldHost = host;
+}
+
+// UninitializePlugin: the reference given back (unless a fault keeps it), the host forgotten.
+inline void LetGo(bool giveBack) {
+  if (heldHost != nullptr && giveBack) {
+    quorbelix::host::CallSlot<std::uint32_t>(heldHost, kHostRelease);
+  }
+  heldHost = nullptr;
+}
+
+inline void SetText(void* object, int slot, const WideChar* text) {
+  quorbelix::host::CallSlot<void>(object, slot, text);
+}
+
+}  // namespace minimal_plugin

@@ -1,0 +1,285 @@
+// A minimal plugin of the sort service, ISortService, written from the contract's tables rather
+// than the project's plugin code, with at most one fault chosen when it is built. The validator's
+// tests build one library per fault and expect `plugin-host check` to name the check that catches
+// it; built without a fault it must pass every check.
+//
+// Faults of the calling convention are written in assembly and chosen by MINIMAL_PLUGIN_ASM_FAULT
+// instead. For 32-bit Windows: 1 ServiceStart changes EBX, 2 ServiceStart assumes a 16-byte aligned
+// stack, 3 Acknowledge changes ESI, 4 Acknowledge assumes a 16-byte aligned stack. For x86-64:
+// 5 ServiceStart changes RBX, 6 Acknowledge changes R12.
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "host/component_call.h"
+#include "platform/abi.h"
+#include "tests/broken_plugins/held_host.h"
+
+#ifndef MINIMAL_PLUGIN_ASM_FAULT
+#define MINIMAL_PLUGIN_ASM_FAULT 0
+#endif
+
+namespace {
+
+using namespace minimal_plugin;
+using quorbelix::host::CallSlot;
+using quorbelix::host::TableEntry;
+
+enum class Fault {
+  kNone,
+  kLeavesLastUnsorted,         // Sort leaves the last value where it was
+  kComparesUnsigned,           // Sort compares the values as unsigned numbers
+  kWritesPastTheEnd,           // Sort writes one value after the array
+  kCrashesInSort,              // Sort faults on every call
+  kAbortsInSort,               // Sort aborts the process on every call
+  kHangsOnNegativeCount,       // Sort never returns when the count is negative
+  kReportsWithoutRule,         // the report ends without its rule line
+  kCutsLongReport,             // a list too long for one line is cut, not split (allowed)
+  kKeepsLog,                   // the report never releases ILog
+  kReleasesServiceBeforeLog,   // the report releases the log service object before ILog
+  kGetServiceAtWrongPosition,  // GetService is called at IHost position 9, not 8
+  kWrongTableOrder,            // Acknowledge stands at position 3 and Sort at 4
+  kReadsHasServiceAs32Bits,    // HasService's whole register is taken for its answer
+  kReadsGetServiceResult,      // the report stops when GetService answers a failure code
+  kUsesNullLogService,         // QueryInterface is called through the null slot GetService left
+  kKeepsServiceWithoutLog,     // without ILog, the log service object is never released
+  kAcknowledgesWithCopies,     // each Acknowledge answers with a new copy of its text
+  kDiesWithoutServiceRecord,   // GetPluginInfo calls through the null slot AddService left
+};
+constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
+
+constexpr char kServiceId[] = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
+// kServiceId's binary form, IID_ISortService; and IID_ILog.
+constexpr std::uint8_t kSortInterfaceId[16] = {0xA4, 0xE4, 0x08, 0x42, 0x17, 0xF0, 0x5A, 0x49,
+                                               0x81, 0xAA, 0xD6, 0x50, 0xDA, 0x61, 0x3F, 0x02};
+constexpr std::uint8_t kLogInterfaceId[16] = {0x07, 0x80, 0x04, 0x0E, 0x2A, 0x25, 0xD7, 0x44,
+                                              0x95, 0x36, 0xDD, 0xFF, 0x81, 0x3B, 0x74, 0x08};
+constexpr std::int32_t kOk = 0;
+constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
+constexpr std::size_t kLineSize = 100;  // with its terminator
+
+// Positions on the host's objects.
+namespace slot {
+constexpr int kQueryInterface = 0, kRelease = 2;
+constexpr int kGetService = 8, kHasService = 11;  // IHost
+constexpr int kWrite = 3;                         // ILog
+constexpr int kAddService = 3, kSetAuthor = 17, kSetDescription = 18, kSetPluginId = 20,
+              kSetName = 22, kSetVersionText = 24, kSetVersion = 25;  // IPluginInfo
+constexpr int kRecordSetAuthor = 20, kRecordSetDescription = 22, kRecordSetInterfaceName = 29,
+              kRecordSetVersion = 31;  // IServiceInfo
+}  // namespace slot
+
+struct SortObject {
+  const TableEntry* table;
+  std::atomic<std::int32_t> references;
+};
+
+std::int32_t COMPONENT_CALL QueryInterface(SortObject* self, const void* iid, void** out) {
+  if (iid == nullptr || out == nullptr ||
+      std::memcmp(iid, kSortInterfaceId, sizeof kSortInterfaceId) != 0) {
+    return kNoInterface;
+  }
+  *out = self;
+  return kOk;
+}
+
+std::uint32_t COMPONENT_CALL AddRef(SortObject* self) {
+  return static_cast<std::uint32_t>(++self->references);
+}
+
+std::uint32_t COMPONENT_CALL Release(SortObject* self) {
+  const std::int32_t left = --self->references;
+  if (left == 0) delete self;
+  return static_cast<std::uint32_t>(left);
+}
+
+bool Greater(std::int32_t left, std::int32_t right) {
+  if (kFault == Fault::kComparesUnsigned) {
+    return static_cast<std::uint32_t>(left) > static_cast<std::uint32_t>(right);
+  }
+  return left > right;
+}
+
+void Write(void* log, const WideChar* line) {
+  CallSlot<std::int32_t>(log, slot::kWrite, line);
+}
+
+// The value lines: each value's decimal text and three blanks, over as many lines as they need.
+void WriteValues(void* log, const std::int32_t* values, std::int32_t count) {
+  WideChar line[kLineSize] = {};
+  std::size_t length = 0;
+  for (std::int32_t index = 0; index < count; ++index) {
+    char entry[16];
+    const int entryLength = std::snprintf(entry, sizeof entry, "%d   ", values[index]);
+    if (length + static_cast<std::size_t>(entryLength) > kLineSize - 1) {
+      if (kFault == Fault::kCutsLongReport) break;
+      Write(log, line);
+      length = 0;
+    }
+    for (int unit = 0; unit < entryLength; ++unit) line[length++] = entry[unit];
+    line[length] = 0;
+  }
+  Write(log, line);
+}
+
+void Report(const std::int32_t* values, std::int32_t count) {
+  if (heldHost == nullptr) return;
+  const WideChar* const logServiceId = WIDE_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}");
+  const bool hasService =
+      kFault == Fault::kReadsHasServiceAs32Bits
+          ? CallSlot<std::uint32_t>(heldHost, slot::kHasService, logServiceId) != 0
+          : CallSlot<std::uint8_t>(heldHost, slot::kHasService, logServiceId) != 0;
+  if (!hasService) return;
+  void* service = nullptr;
+  const int getService = kFault == Fault::kGetServiceAtWrongPosition ? 9 : slot::kGetService;
+  const std::int32_t got = CallSlot<std::int32_t>(heldHost, getService, logServiceId, &service);
+  if (kFault == Fault::kReadsGetServiceResult && got < 0) return;
+  if (service == nullptr && kFault != Fault::kUsesNullLogService) return;
+  void* log = nullptr;
+  CallSlot<std::int32_t>(service, slot::kQueryInterface, kLogInterfaceId, &log);
+  if (log != nullptr) {
+    Write(log, WIDE_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
+    WriteValues(log, values, count);
+    if (kFault != Fault::kReportsWithoutRule) {
+      Write(log, WIDE_TEXT("-------------------------------------------------------------------"
+                           "------------------"));
+    }
+  }
+  if (kFault == Fault::kReleasesServiceBeforeLog) {
+    CallSlot<std::uint32_t>(service, slot::kRelease);
+    if (log != nullptr) CallSlot<std::uint32_t>(log, slot::kRelease);
+    return;
+  }
+  if (log != nullptr && kFault != Fault::kKeepsLog) CallSlot<std::uint32_t>(log, slot::kRelease);
+  if (log == nullptr && kFault == Fault::kKeepsServiceWithoutLog) return;
+  CallSlot<std::uint32_t>(service, slot::kRelease);
+}
+
+void COMPONENT_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) {
+  if (kFault == Fault::kAbortsInSort) std::abort();
+  if (kFault == Fault::kCrashesInSort) {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 0;
+  }
+  // Stands for a loop whose bound a negative count never reaches.
+  for (volatile bool forever = true;
+       forever && kFault == Fault::kHangsOnNegativeCount && count < 0;) {
+  }
+  const std::int32_t sorted = kFault == Fault::kLeavesLastUnsorted && count > 0 ? count - 1 : count;
+  for (std::int32_t i = 0; i + 1 < sorted; ++i) {
+    for (std::int32_t j = i + 1; j < sorted; ++j) {
+      if (Greater(values[i], values[j])) {
+        const std::int32_t swapped = values[i];
+        values[i] = values[j];
+        values[j] = swapped;
+      }
+    }
+  }
+  if (kFault == Fault::kWritesPastTheEnd && count > 0) values[count] = values[count - 1];
+  Report(values, count);
+}
+
+}  // namespace
+
+extern "C" {
+// Acknowledge's text, named for the assembly versions of Acknowledge.
+extern const WideChar kAcknowledgementText[];
+const WideChar kAcknowledgementText[] = WIDE_TEXT("YES , I GET IT");
+const WideChar* COMPONENT_CALL Acknowledge(void*, void*);
+PLUGIN_EXPORT void COMPONENT_CALL ServiceStart(void*);
+}
+
+#if MINIMAL_PLUGIN_ASM_FAULT != 1 && MINIMAL_PLUGIN_ASM_FAULT != 2 && MINIMAL_PLUGIN_ASM_FAULT != 5
+// Also exported as ServiceStop.
+void COMPONENT_CALL ServiceStart(void*) {}
+#endif
+
+#if MINIMAL_PLUGIN_ASM_FAULT != 3 && MINIMAL_PLUGIN_ASM_FAULT != 4 && MINIMAL_PLUGIN_ASM_FAULT != 6
+const WideChar* COMPONENT_CALL Acknowledge(void*, void*) {
+  if (kFault != Fault::kAcknowledgesWithCopies) return kAcknowledgementText;
+  static WideChar copies[2][sizeof kAcknowledgementText / sizeof kAcknowledgementText[0]];
+  static int next = 0;
+  WideChar* const copy = copies[next++ % 2];
+  std::memcpy(copy, kAcknowledgementText, sizeof kAcknowledgementText);
+  return copy;
+}
+#endif
+
+// An aligned store below the return address lands on a 16-byte boundary only when the caller's
+// stack pointer was one at the call, as code built for a 16-byte aligned stack assumes.
+#if MINIMAL_PLUGIN_ASM_FAULT == 1
+asm(".intel_syntax noprefix\n.text\n.globl _ServiceStart@4\n_ServiceStart@4:\n"
+    "  mov ebx, 0x0BADF00D\n  ret 4\n.att_syntax\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 2
+asm(".intel_syntax noprefix\n.text\n.globl _ServiceStart@4\n_ServiceStart@4:\n"
+    "  sub esp, 28\n  movaps [esp], xmm0\n  add esp, 28\n  ret 4\n.att_syntax\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 3
+asm(".intel_syntax noprefix\n.text\n.globl _Acknowledge@8\n_Acknowledge@8:\n"
+    "  mov esi, 0x0BADF00D\n  mov eax, OFFSET _kAcknowledgementText\n  ret 8\n.att_syntax\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 4
+asm(".intel_syntax noprefix\n.text\n.globl _Acknowledge@8\n_Acknowledge@8:\n"
+    "  sub esp, 28\n  movaps [esp], xmm0\n  add esp, 28\n"
+    "  mov eax, OFFSET _kAcknowledgementText\n  ret 8\n.att_syntax\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 5
+asm(".text\n.globl ServiceStart\n.type ServiceStart, @function\nServiceStart:\n"
+    "  movabsq $0x0BADF00D0BADF00D, %rbx\n  retq\n");
+#elif MINIMAL_PLUGIN_ASM_FAULT == 6
+asm(".text\n.globl Acknowledge\n.type Acknowledge, @function\nAcknowledge:\n"
+    "  movabsq $0x0BADF00D0BADF00D, %r12\n  leaq kAcknowledgementText(%rip), %rax\n  retq\n");
+#endif
+
+namespace {
+
+const TableEntry kTable[] = {
+    reinterpret_cast<TableEntry>(&QueryInterface), reinterpret_cast<TableEntry>(&AddRef),
+    reinterpret_cast<TableEntry>(&Release), reinterpret_cast<TableEntry>(&Sort),
+    reinterpret_cast<TableEntry>(&Acknowledge)};
+const TableEntry kSwappedTable[] = {
+    reinterpret_cast<TableEntry>(&QueryInterface), reinterpret_cast<TableEntry>(&AddRef),
+    reinterpret_cast<TableEntry>(&Release), reinterpret_cast<TableEntry>(&Acknowledge),
+    reinterpret_cast<TableEntry>(&Sort)};
+
+}  // namespace
+
+extern "C" {
+
+PLUGIN_EXPORT void COMPONENT_CALL InitializePlugin(void* host) {
+  Hold(host);
+}
+
+PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void*) {
+  LetGo(true);
+}
+
+PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(void* info) {
+  SetText(info, slot::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(info, slot::kSetDescription,
+          WIDE_TEXT("A minimal sort plugin for testing the validator."));
+  SetText(info, slot::kSetPluginId, WIDE_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
+  SetText(info, slot::kSetName, WIDE_TEXT("Minimal sort"));
+  SetText(info, slot::kSetVersion, WIDE_TEXT("0.1"));
+  SetText(info, slot::kSetVersionText, WIDE_TEXT("0.1 for tests"));
+  void* record = nullptr;
+  CallSlot<void>(info, slot::kAddService, WIDE_TEXT("{4208E4A4-F017-495a-81AA-D650DA613F02}"),
+                 &record);
+  if (record == nullptr && kFault != Fault::kDiesWithoutServiceRecord) return;
+  SetText(record, slot::kRecordSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(record, slot::kRecordSetDescription, WIDE_TEXT("Sorts, exchanging."));
+  SetText(record, slot::kRecordSetInterfaceName, WIDE_TEXT("ISortService"));
+  SetText(record, slot::kRecordSetVersion, WIDE_TEXT("0.1"));
+  CallSlot<std::uint32_t>(record, slot::kRelease);
+}
+
+PLUGIN_EXPORT void* COMPONENT_CALL GetCppObject(const char* identifier) {
+  if (identifier == nullptr || std::strlen(identifier) != sizeof kServiceId - 1 ||
+      std::memcmp(identifier, kServiceId, sizeof kServiceId - 1) != 0) {
+    return nullptr;
+  }
+  return new (std::nothrow)
+      SortObject{kFault == Fault::kWrongTableOrder ? kSwappedTable : kTable, {0}};
+}
+
+}  // extern "C"
