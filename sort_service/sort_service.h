@@ -1,5 +1,5 @@
 // SortService, the plugin's one service object: ISortService over the exchange sort and the report
-// to the host's log. Only the factory makes them; it also says where the host is found.
+// to the host's log. The factory makes them and says where each finds the host.
 //
 // Ownership: a new object has count 0 and belongs to whoever calls AddRef first; it frees itself,
 // with the library's own allocator, when Release brings the count back to 0.
