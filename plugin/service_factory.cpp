@@ -5,10 +5,18 @@
 #include <string_view>
 
 #include "platform/wide_text.h"
+#include "plugin/host_reference.h"
 #include "quorbelix/quorbelix.hpp"
 #include "sort_service/sort_service.h"
 
 namespace quorbelix {
+namespace {
+
+IHost* BorrowHeldHost() {
+  return HeldHost().Get();
+}
+
+}  // namespace
 
 ISortService* CreateService(const char* identifier) {
   constexpr std::size_t kIdentifierBufferSize = 100;
@@ -19,7 +27,7 @@ ISortService* CreateService(const char* identifier) {
   WideChar wide[kIdentifierBufferSize] = {};
   if (!WidenAnsiText(wide, kIdentifierBufferSize, identifier)) return nullptr;
   if (std::basic_string_view<WideChar>(wide) != SORT_SERVICE_ID) return nullptr;
-  return SortService::Create();
+  return SortService::Create(&BorrowHeldHost);
 }
 
 }  // namespace quorbelix

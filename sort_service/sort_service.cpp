@@ -5,7 +5,6 @@
 #include "platform/atomic_count.h"
 #include "platform/uuid_text.h"
 #include "platform/wide_text.h"
-#include "plugin/host_reference.h"
 #include "quorbelix/quorbelix.hpp"
 #include "sort_service/exchange_sort.h"
 #include "sort_service/value_lines.h"
@@ -57,8 +56,8 @@ void Report(IHost& host, const std::int32_t* values, std::int32_t count) {
 
 }  // namespace
 
-ISortService* SortService::Create() {
-  return new (std::nothrow) SortService();
+ISortService* SortService::Create(HeldHostSource heldHost) {
+  return new (std::nothrow) SortService(heldHost);
 }
 
 HRESULT SortService::QueryInterface(const GUID* iid, void** out) {
@@ -85,7 +84,7 @@ void SortService::Sort(std::int32_t* values, std::int32_t count) {
   if (values == nullptr) count = 0;
   ExchangeSort(values, count);
   // Before InitializePlugin or after UninitializePlugin there is no host to report to.
-  IHost* const host = HeldHost().Get();
+  IHost* const host = heldHost_();
   if (host != nullptr) Report(*host, values, count);
 }
 

@@ -132,6 +132,22 @@ TEST_F(SortReportTest, WithoutAHostItSortsAndReportsNothing) {
   EXPECT_EQ(CallLines(host_), (std::vector<std::string>{"IHost[1] AddRef", "IHost[2] Release"}));
 }
 
+TEST_F(SortReportTest, AnObjectReportsToTheHostHeldWhenItSorts) {
+  host::RecordingHost second;
+  host::SortServiceObject service = NewService();  // before InitializePlugin
+  std::int32_t values[] = {2, 1};
+  plugin().InitializePlugin(host_.host());
+  service.Sort(values, 2);
+  EXPECT_EQ(ReportOf(host_), (std::vector<std::string>{kHeader, "1   2   ", kRule}));
+  plugin().InitializePlugin(second.host());
+  service.Sort(values, 2);
+  EXPECT_EQ(ReportOf(second), (std::vector<std::string>{kHeader, "1   2   ", kRule}));
+  EXPECT_EQ(ReportOf(host_).size(), 3u);
+  EXPECT_EQ(service.Release(), 0u);
+  plugin().UninitializePlugin(nullptr);
+  EXPECT_EQ(second.ReferenceImbalance(), "");
+}
+
 TEST_F(SortReportTest, NoArrayOrNoCountIsTheEmptyReport) {
   plugin().InitializePlugin(host_.host());
   host::SortServiceObject service = NewService();
