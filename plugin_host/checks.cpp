@@ -9,6 +9,7 @@
 
 #include "host/contract.h"
 #include "host/identifier.h"
+#include "host/interface_positions.h"
 #include "host/recording_host.h"
 #include "host/stack_balance.h"
 #include "host/unknown_object.h"
@@ -217,7 +218,8 @@ CheckResult DescriptionReleasesServiceRecords(const CheckContext& context) {
   return AfterDescription(context, [&](Session&, RecordingHost& recorder) {
     int records = 0;
     for (const RecordedCall& call : recorder.Calls()) {
-      if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0)
+      if (call.object == HostObjectKind::kPluginInfo &&
+          call.slot == host::plugin_info_position::kAddService.slot && call.record >= 0)
         ++records;
     }
     if (records == 0) return NotApplicable("the plugin took no service record from AddService");
@@ -257,7 +259,8 @@ CheckResult DescriptionRepeats(const CheckContext& context) {
     const std::vector<RecordedCall> first = recorder.Calls();
     int recordsOfFirst = 0;
     for (const RecordedCall& call : first) {
-      if (call.object == HostObjectKind::kPluginInfo && call.slot == 3 && call.record >= 0) {
+      if (call.object == HostObjectKind::kPluginInfo &&
+          call.slot == host::plugin_info_position::kAddService.slot && call.record >= 0) {
         ++recordsOfFirst;
       }
     }
@@ -564,7 +567,8 @@ Declared LearnDeclared(const host::PluginLibrary& library) {
   const host::RecordedDescription description = recorder.Description();
   Declared declared{host::Utf8FromUtf16(description.pluginId), {}, {}};
   for (const RecordedCall& call : recorder.Calls()) {
-    if (call.object == HostObjectKind::kPluginInfo && call.slot == 3) {
+    if (call.object == HostObjectKind::kPluginInfo &&
+        call.slot == host::plugin_info_position::kAddService.slot) {
       declared.serviceIds.push_back(host::Utf8FromUtf16(call.text));
     }
   }

@@ -9,6 +9,7 @@
 
 #include "host/component_call.h"
 #include "host/contract.h"
+#include "host/interface_positions.h"
 #include "host/recording_host.h"
 #include "host/stack_balance.h"
 #include "host/utf8.h"
@@ -162,7 +163,9 @@ const std::string kReleaseLogService = "log service[2] Release";
 std::vector<std::string> CallLines(const RecordingHost& recorder, bool withWrites) {
   std::vector<std::string> lines;
   for (const RecordedCall& call : recorder.Calls()) {
-    if (!withWrites && call.object == host::HostObjectKind::kLog && call.slot == 3) continue;
+    if (!withWrites && call.object == host::HostObjectKind::kLog &&
+        call.slot == host::log_position::kWrite.slot)
+      continue;
     lines.push_back(host::DescribeCall(call));
   }
   return lines;
@@ -486,7 +489,7 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
                                                  ? std::vector<std::uint32_t>{0, 4, 8, 12}
                                                  : std::vector<std::uint32_t>{0};
   return ForEachSortService(context, [&](Session& session, const std::string& id) {
-    namespace slot = host::sort_service_slot;
+    namespace position = host::sort_service_position;
     std::vector<std::string> problems;
     for (std::uint32_t offset : offsets) {
       const std::string at = " at " + std::to_string(offset) + " mod 16";
@@ -494,32 +497,32 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
       const std::string problem =
           WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
             std::vector<std::string> found;
-            const auto call = [&](const char* name, int position,
+            const auto call = [&](const host::Position& operation,
                                   std::vector<std::uintptr_t> arguments) {
+              const std::string name = operation.name;
               session.Note(session.Name(object) + " " + name + " through the measuring call" + at);
               arguments.insert(arguments.begin(), Word(object));
               const host::MeasuredCall measured =
-                  *host::CallMeasured(Operation(object, position), arguments, offset);
+                  *host::CallMeasured(Operation(object, operation.slot), arguments, offset);
               if (measured.stackShift != 0) {
-                found.push_back(std::string(name) + " left the stack pointer " +
+                found.push_back(name + " left the stack pointer " +
                                 std::to_string(measured.stackShift < 0 ? -measured.stackShift
                                                                        : measured.stackShift) +
                                 " bytes " + (measured.stackShift < 0 ? "low" : "high"));
               }
               if (!measured.clobbered.empty()) {
-                found.push_back(std::string(name) + " changed " + measured.clobbered);
+                found.push_back(name + " changed " + measured.clobbered);
               }
               return measured.result;
             };
-            call("AddRef", slot::kAddRef, {});
+            call(position::kAddRef, {});
             void* out = kUntouchedMarker;
-            call("QueryInterface", slot::kQueryInterface,
-                 {Word(host::kSortServiceInterfaceId), Word(&out)});
-            call("Acknowledge", slot::kAcknowledge, {0});
+            call(position::kQueryInterface, {Word(host::kSortServiceInterfaceId), Word(&out)});
+            call(position::kAcknowledge, {0});
             // Whether it sorts well is sort.sorts-in-place's business.
             GuardedArray array(RandomValues(40, offset));
-            call("Sort", slot::kSort, {Word(array.data()), array.size()});
-            call("Release", slot::kRelease, {});
+            call(position::kSort, {Word(array.data()), array.size()});
+            call(position::kRelease, {});
             return found.empty() ? std::string() : Joined(found) + at;
           });
       if (!problem.empty()) problems.push_back(problem);
