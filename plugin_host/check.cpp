@@ -248,7 +248,7 @@ CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
     return {Outcome::kFail, error};
   }
   const CheckContext context{library, trace, declared ? &*declared : nullptr, undescribedWhy};
-  return check.run(context);
+  return RunCheck(check, context);
 }
 
 // What the plugin declares, or why it cannot be told; `*loaded` says whether the library loaded.

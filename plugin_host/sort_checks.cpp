@@ -134,13 +134,6 @@ std::string WithSortObject(Session& session, const std::string& id,
   return problems;
 }
 
-template <typename PerService>
-CheckResult ForEachSortService(const CheckContext& context, PerService check) {
-  static const std::vector<std::string> kNone;
-  return ForEachService(context, context.declared ? context.declared->sortServiceIds : kNone,
-                        "the plugin declares no service with the interface ISortService", check);
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
@@ -230,7 +223,7 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
 // ---- the checks ----------------------------------------------------------------------------
 
 CheckResult SortSortsInPlace(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     // No log: the report is the business of the checks below.
     return WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
       std::vector<std::string> problems;
@@ -247,7 +240,7 @@ CheckResult SortSortsInPlace(const CheckContext& context) {
 
 CheckResult SortReports(const CheckContext& context) {
   std::string warnings;
-  CheckResult result = ForEachSortService(context, [&](Session& session, const std::string& id) {
+  CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost& recorder, void* object) {
       const ValuesCase cases[] = {{"5, -1, 3, 3", {5, -1, 3, 3}},
                                   {"no value", {}},
@@ -277,7 +270,7 @@ CheckResult SortReports(const CheckContext& context) {
 }
 
 CheckResult SortReleasesItsReferences(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     RecordingHost* used = nullptr;
     std::vector<std::string> problems;
     const std::string noObject =
@@ -326,7 +319,7 @@ const Values kFailureModeValues = {3, -1, 2, 3};
 
 CheckResult SortMeetsFailureModes(const CheckContext& context,
                                   const std::vector<FailureMode>& modes) {
-  return ForEachSortService(context, [&](Session& session, const std::string& id) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
     // What the plugin does with a host that has no log service, and (for a mode that reports) with
     // one that gives its log: every mode must sort alike and report alike.
     GuardedArray usual(kFailureModeValues);
@@ -412,7 +405,7 @@ CheckResult SortReadsOnlyTheSlots(const CheckContext& context) {
 }
 
 CheckResult SortRefusesNegativeCounts(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost&, void* object) {
       std::vector<std::string> problems;
       for (std::int32_t count : {-1, -3, kMin}) {
@@ -436,7 +429,7 @@ std::u16string ReadText(const WideChar* text, std::size_t limit, bool* terminate
 }
 
 CheckResult SortAcknowledges(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost&, void* object) {
       int data = 0;
       const std::pair<const char*, void*> values[] = {{"null", nullptr},
@@ -478,17 +471,12 @@ const void* Operation(void* object, int slot) {
 }
 
 CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
-  if (!host::CalleeSavedRegistersAreMeasured()) {
-    return NotApplicable(
-        "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the "
-        "registers around a call is built");
-  }
   // Elsewhere than 32-bit Windows the caller cleans up and keeps the stack 16-byte aligned: there
   // only the registers can be wrong.
   const std::vector<std::uint32_t> offsets = host::StackCleanupIsMeasured()
                                                  ? std::vector<std::uint32_t>{0, 4, 8, 12}
                                                  : std::vector<std::uint32_t>{0};
-  return ForEachSortService(context, [&](Session& session, const std::string& id) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
     namespace position = host::sort_service_position;
     std::vector<std::string> problems;
     for (std::uint32_t offset : offsets) {
@@ -538,37 +526,48 @@ const std::vector<Check>& SortChecks() {
       {"sort.sorts-in-place",
        "Sort leaves arrays of every shape (0 to 3000 values, both 32-bit extremes) smallest first, "
        "signed, with the same values, writing nothing outside them",
+       {{}, Services::kSortService},
        &SortSortsInPlace},
       {"sort.report",
        "Sort writes the header, value lines of at most 99 code units that give every sorted value "
        "and three blanks, and the rule of 85 hyphens",
+       {{}, Services::kSortService},
        &SortReports},
       {"sort.report-references",
        "Sort releases ILog, then the log service object, each exactly once, and gives back every "
        "reference it took",
+       {{}, Services::kSortService},
        &SortReleasesItsReferences},
       {"sort.has-service-false",
        "with HasService false, also in its low byte alone, Sort calls nothing more and sorts",
+       {{}, Services::kSortService},
        &SortWithoutLogService},
       {"sort.get-service-null",
        "with GetService leaving its slot null, Sort calls nothing more and sorts",
+       {{}, Services::kSortService},
        &SortWithoutGivenLogService},
       {"sort.query-interface-null",
        "with QueryInterface(IID_ILog) leaving its slot null, Sort releases the log service object "
        "and sorts",
+       {{}, Services::kSortService},
        &SortWithoutLogInterface},
       {"sort.results-not-read",
        "with GetService and QueryInterface answering failure codes beside filled slots, Sort "
        "reports as usual",
+       {{}, Services::kSortService},
        &SortReadsOnlyTheSlots},
-      {"sort.negative-count", "Sort with a negative count returns and touches nothing",
+      {"sort.negative-count",
+       "Sort with a negative count returns and touches nothing",
+       {{}, Services::kSortService},
        &SortRefusesNegativeCounts},
       {"sort.acknowledge",
        "Acknowledge gives the same pointer to \"YES , I GET IT\" for any value, null included",
+       {{}, Services::kSortService},
        &SortAcknowledges},
       {"sort.calling-convention",
        "each ISortService operation gives back the callee-saved registers as it found them, and "
        "on 32-bit Windows pops its arguments and works with the stack at 0, 4, 8 and 12 mod 16",
+       {{}, Services::kSortService, &kCalleeSavedRegistersMeasured},
        &SortKeepsTheCallingConvention},
   };
   return checks;
