@@ -57,6 +57,17 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
+std::string MissingExports(const host::PluginLibrary& library,
+                           const std::vector<const char*>& names) {
+  std::string missing;
+  for (const char* name : names) {
+    if (library.Find(name) != nullptr) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  }
+  return missing;
+}
+
 host::RecordingHost& Session::NewHost(host::HostBehaviour behaviour) {
   hosts_.push_back(std::make_unique<host::RecordingHost>(behaviour));
   host::RecordingHost& recorder = *hosts_.back();

@@ -88,6 +88,10 @@ class Session {
   std::vector<void*> objects_;
 };
 
+// Those of `names` the library does not export, with ", " between them; empty when it has all.
+std::string MissingExports(const host::PluginLibrary& library,
+                           const std::vector<const char*>& names);
+
 // Runs `check(session, id)` for every service the check is for (context.services); each returns
 // its problems, empty when the service passed.
 template <typename PerService>

@@ -81,12 +81,7 @@ CheckResult RunCheck(const Check& check, const CheckContext& context) {
   }
   std::vector<const char*> exports = needs.exports;
   if (needs.services != Services::kNone) exports.insert(exports.begin(), "GetCppObject");
-  std::string missing;
-  for (const char* name : exports) {
-    if (context.library.Find(name) != nullptr) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-  }
+  const std::string missing = MissingExports(context.library, exports);
   if (!missing.empty()) return NotApplicable("needs the missing export(s) " + missing);
   if (needs.services == Services::kNone) return check.run(context);
 

@@ -15,16 +15,10 @@ namespace {
 
 using host::RecordingHost;
 
-constexpr const char* kExportNames[] = {"InitializePlugin", "UninitializePlugin", "ServiceStart",
-                                        "ServiceStop",      "GetPluginInfo",      "GetCppObject"};
-
 CheckResult ExportsResolve(const CheckContext& context) {
-  std::string missing;
-  for (const char* name : kExportNames) {
-    if (context.library.Find(name) != nullptr) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-  }
+  const std::string missing =
+      MissingExports(context.library, {"InitializePlugin", "UninitializePlugin", "ServiceStart",
+                                       "ServiceStop", "GetPluginInfo", "GetCppObject"});
   if (!missing.empty()) return Fail("not exported: " + missing);
   return Pass("all six found by name");
 }
