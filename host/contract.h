@@ -31,18 +31,4 @@ inline constexpr std::int32_t kOk = 0;
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 inline constexpr std::int32_t kPointerError = static_cast<std::int32_t>(0x80004003u);
 
-// The positions of IUnknown's operations, which begin every counted object's table.
-namespace unknown_slot {
-inline constexpr int kQueryInterface = 0;
-inline constexpr int kAddRef = 1;
-inline constexpr int kRelease = 2;
-}  // namespace unknown_slot
-
-// The positions of ISortService's operations.
-namespace sort_service_slot {
-using namespace unknown_slot;
-inline constexpr int kSort = 3;
-inline constexpr int kAcknowledge = 4;
-}  // namespace sort_service_slot
-
 }  // namespace quorbelix::host

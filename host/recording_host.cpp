@@ -4,56 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
 #include "host/contract.h"
+#include "host/interface_positions.h"
 #include "host/utf8.h"
 
 namespace quorbelix::host {
 namespace {
-
-struct Operation {
-  HostObjectKind kind;
-  int slot;
-  const char* name;
-};
-
-constexpr Operation kOperations[] = {
-    {HostObjectKind::kHost, 0, "QueryInterface"},
-    {HostObjectKind::kHost, 1, "AddRef"},
-    {HostObjectKind::kHost, 2, "Release"},
-    {HostObjectKind::kHost, 8, "GetService"},
-    {HostObjectKind::kHost, 11, "HasService"},
-    {HostObjectKind::kLogService, 0, "QueryInterface"},
-    {HostObjectKind::kLogService, 1, "AddRef"},
-    {HostObjectKind::kLogService, 2, "Release"},
-    {HostObjectKind::kLog, 0, "QueryInterface"},
-    {HostObjectKind::kLog, 1, "AddRef"},
-    {HostObjectKind::kLog, 2, "Release"},
-    {HostObjectKind::kLog, 3, "Write"},
-    {HostObjectKind::kPluginInfo, 3, "AddService"},
-    {HostObjectKind::kPluginInfo, 17, "SetAuthor"},
-    {HostObjectKind::kPluginInfo, 18, "SetDescription"},
-    {HostObjectKind::kPluginInfo, 20, "SetPluginId"},
-    {HostObjectKind::kPluginInfo, 22, "SetName"},
-    {HostObjectKind::kPluginInfo, 24, "SetVersionText"},
-    {HostObjectKind::kPluginInfo, 25, "SetVersion"},
-    {HostObjectKind::kServiceInfo, 0, "QueryInterface"},
-    {HostObjectKind::kServiceInfo, 1, "AddRef"},
-    {HostObjectKind::kServiceInfo, 2, "Release"},
-    {HostObjectKind::kServiceInfo, 20, "SetAuthor"},
-    {HostObjectKind::kServiceInfo, 22, "SetDescription"},
-    {HostObjectKind::kServiceInfo, 29, "SetInterfaceName"},
-    {HostObjectKind::kServiceInfo, 31, "SetVersion"},
-};
-
-const char* OperationName(HostObjectKind kind, int slot) {
-  for (const Operation& operation : kOperations) {
-    if (operation.kind == kind && operation.slot == slot) return operation.name;
-  }
-  return "unlisted";
-}
 
 void PrintUnlistedCall(const RecordedCall& call) {
   std::fprintf(stderr, "plugin called %s, a position the contract does not give; aborting\n",
@@ -75,7 +35,7 @@ using Self = RecordingObject*;
 
 std::int32_t COMPONENT_CALL QueryInterface(Self self, const void* iid, void** out) {
   RecordingHost& host = *self->owner;
-  host.Record(*self, 0);
+  host.Record(*self, unknown_position::kQueryInterface.slot);
   if (self->kind == HostObjectKind::kLogService && host.behaviour().logAnswersILog &&
       iid != nullptr && out != nullptr &&
       std::memcmp(iid, kLogInterfaceId, sizeof kLogInterfaceId) == 0) {
@@ -87,18 +47,18 @@ std::int32_t COMPONENT_CALL QueryInterface(Self self, const void* iid, void** ou
 }
 
 std::uint32_t COMPONENT_CALL AddRef(Self self) {
-  self->owner->Record(*self, 1);
+  self->owner->Record(*self, unknown_position::kAddRef.slot);
   return static_cast<std::uint32_t>(++self->references);
 }
 
 std::uint32_t COMPONENT_CALL Release(Self self) {
-  self->owner->Record(*self, 2);
+  self->owner->Record(*self, unknown_position::kRelease.slot);
   return static_cast<std::uint32_t>(--self->references);
 }
 
 std::int32_t COMPONENT_CALL GetService(Self self, const WideChar* serviceId, void** service) {
   RecordingHost& host = *self->owner;
-  host.RecordText(*self, 8, serviceId);
+  host.RecordText(*self, host_position::kGetService.slot, serviceId);
   if (service != nullptr && host.behaviour().givesLogService && IsLogServiceId(serviceId)) {
     ++host.logService()->references;
     *service = host.logService();
@@ -108,7 +68,7 @@ std::int32_t COMPONENT_CALL GetService(Self self, const WideChar* serviceId, voi
 }
 
 std::uint32_t COMPONENT_CALL HasService(Self self, const WideChar* serviceId) {
-  self->owner->RecordText(*self, 11, serviceId);
+  self->owner->RecordText(*self, host_position::kHasService.slot, serviceId);
   return IsLogServiceId(serviceId) ? self->owner->behaviour().hasServiceAnswer : 0;
 }
 
@@ -118,7 +78,7 @@ void COMPONENT_CALL AddService(Self self, const WideChar* serviceId, void** reco
       record != nullptr && host.behaviour().givesServiceRecord ? host.AddServiceRecord() : nullptr;
   // Recorded against the record it made, so that the description can pair them.
   RecordingObject marker{nullptr, &host, HostObjectKind::kPluginInfo, added ? added->record : -1};
-  host.RecordText(marker, 3, serviceId);
+  host.RecordText(marker, plugin_info_position::kAddService.slot, serviceId);
   if (added != nullptr) *record = added;
 }
 
@@ -140,45 +100,87 @@ Table UnlistedTable(std::index_sequence<Slots...>) {
 }
 
 template <typename Function>
-void Put(Table& table, int slot, Function function) {
-  table[static_cast<std::size_t>(slot)] = reinterpret_cast<TableEntry>(function);
+TableEntry Entry(Function function) {
+  return reinterpret_cast<TableEntry>(function);
 }
 
-const TableEntry* TableFor(HostObjectKind kind) {
-  static const std::array<Table, 5> tables = [] {
-    std::array<Table, 5> all;
-    for (Table& table : all) table = UnlistedTable(std::make_index_sequence<kTableSize>());
-    for (HostObjectKind counted : {HostObjectKind::kHost, HostObjectKind::kLogService,
-                                   HostObjectKind::kLog, HostObjectKind::kServiceInfo}) {
-      Table& table = all[static_cast<std::size_t>(counted)];
-      Put(table, 0, &QueryInterface);
-      Put(table, 1, &AddRef);
-      Put(table, 2, &Release);
+struct Operation {
+  Position position;
+  TableEntry function;
+};
+
+// A counted object's operations: IUnknown's, then `own`.
+std::vector<Operation> Counted(std::initializer_list<Operation> own) {
+  std::vector<Operation> operations = {{unknown_position::kQueryInterface, Entry(&QueryInterface)},
+                                       {unknown_position::kAddRef, Entry(&AddRef)},
+                                       {unknown_position::kRelease, Entry(&Release)}};
+  for (const Operation& operation : own) operations.push_back(operation);
+  return operations;
+}
+
+// What the host implements of each interface, at the positions the contract gives it.
+std::vector<Operation> OperationsOf(HostObjectKind kind) {
+  switch (kind) {
+    case HostObjectKind::kHost:
+      return Counted({{host_position::kGetService, Entry(&GetService)},
+                      {host_position::kHasService, Entry(&HasService)}});
+    case HostObjectKind::kLogService:
+      return Counted({});
+    case HostObjectKind::kLog:
+      return Counted({{log_position::kWrite, Entry(&TakeText<log_position::kWrite.slot>)}});
+    case HostObjectKind::kPluginInfo: {
+      using namespace plugin_info_position;
+      return {{kAddService, Entry(&AddService)},
+              {kSetAuthor, Entry(&TakeText<kSetAuthor.slot>)},
+              {kSetDescription, Entry(&TakeText<kSetDescription.slot>)},
+              {kSetPluginId, Entry(&TakeText<kSetPluginId.slot>)},
+              {kSetName, Entry(&TakeText<kSetName.slot>)},
+              {kSetVersionText, Entry(&TakeText<kSetVersionText.slot>)},
+              {kSetVersion, Entry(&TakeText<kSetVersion.slot>)}};
     }
-    Table& host = all[static_cast<std::size_t>(HostObjectKind::kHost)];
-    Put(host, 8, &GetService);
-    Put(host, 11, &HasService);
-    Put(all[static_cast<std::size_t>(HostObjectKind::kLog)], 3, &TakeText<3>);
-    Table& pluginInfo = all[static_cast<std::size_t>(HostObjectKind::kPluginInfo)];
-    Put(pluginInfo, 3, &AddService);
-    Put(pluginInfo, 17, &TakeText<17>);
-    Put(pluginInfo, 18, &TakeText<18>);
-    Put(pluginInfo, 20, &TakeText<20>);
-    Put(pluginInfo, 22, &TakeText<22>);
-    Put(pluginInfo, 24, &TakeText<24>);
-    Put(pluginInfo, 25, &TakeText<25>);
-    Table& serviceInfo = all[static_cast<std::size_t>(HostObjectKind::kServiceInfo)];
-    Put(serviceInfo, 20, &TakeText<20>);
-    Put(serviceInfo, 22, &TakeText<22>);
-    Put(serviceInfo, 29, &TakeText<29>);
-    Put(serviceInfo, 31, &TakeText<31>);
+    case HostObjectKind::kServiceInfo: {
+      using namespace service_info_position;
+      return Counted({{kSetAuthor, Entry(&TakeText<kSetAuthor.slot>)},
+                      {kSetDescription, Entry(&TakeText<kSetDescription.slot>)},
+                      {kSetInterfaceName, Entry(&TakeText<kSetInterfaceName.slot>)},
+                      {kSetVersion, Entry(&TakeText<kSetVersion.slot>)}});
+    }
+  }
+  return {};
+}
+
+constexpr std::size_t kKinds = 5;
+
+struct Interface {
+  Table table;
+  std::vector<Operation> operations;
+};
+
+const Interface& InterfaceOf(HostObjectKind kind) {
+  static const std::array<Interface, kKinds> interfaces = [] {
+    std::array<Interface, kKinds> all;
+    for (std::size_t index = 0; index < kKinds; ++index) {
+      Interface& implemented = all[index];
+      implemented.table = UnlistedTable(std::make_index_sequence<kTableSize>());
+      implemented.operations = OperationsOf(static_cast<HostObjectKind>(index));
+      for (const Operation& operation : implemented.operations) {
+        implemented.table[static_cast<std::size_t>(operation.position.slot)] = operation.function;
+      }
+    }
     return all;
   }();
-  return tables[static_cast<std::size_t>(kind)].data();
+  return interfaces[static_cast<std::size_t>(kind)];
+}
+
+const char* OperationName(HostObjectKind kind, int slot) {
+  for (const Operation& operation : InterfaceOf(kind).operations) {
+    if (operation.position.slot == slot) return operation.position.name;
+  }
+  return "unlisted";
 }
 
 void Initialise(RecordingObject& object, RecordingHost* owner, HostObjectKind kind, int record) {
-  object.table = TableFor(kind);
+  object.table = InterfaceOf(kind).table.data();
   object.owner = owner;
   object.kind = kind;
   object.record = record;
@@ -293,7 +295,8 @@ void RecordingHost::ClearCalls() {
 std::vector<std::u16string> RecordingHost::LogLines() const {
   std::vector<std::u16string> lines;
   for (const RecordedCall& call : Calls()) {
-    if (call.object == HostObjectKind::kLog && call.slot == 3) lines.push_back(call.text);
+    if (call.object == HostObjectKind::kLog && call.slot == log_position::kWrite.slot)
+      lines.push_back(call.text);
   }
   return lines;
 }
@@ -303,29 +306,29 @@ RecordedDescription RecordingHost::Description() const {
   for (const RecordedCall& call : Calls()) {
     if (call.object == HostObjectKind::kPluginInfo) {
       switch (call.slot) {
-        case 3:
+        case plugin_info_position::kAddService.slot:
           if (call.record >= 0) {
             description.services.resize(std::max<std::size_t>(
                 description.services.size(), static_cast<std::size_t>(call.record) + 1));
             description.services[static_cast<std::size_t>(call.record)].id = call.text;
           }
           break;
-        case 17:
+        case plugin_info_position::kSetAuthor.slot:
           description.author = call.text;
           break;
-        case 18:
+        case plugin_info_position::kSetDescription.slot:
           description.description = call.text;
           break;
-        case 20:
+        case plugin_info_position::kSetPluginId.slot:
           description.pluginId = call.text;
           break;
-        case 22:
+        case plugin_info_position::kSetName.slot:
           description.name = call.text;
           break;
-        case 24:
+        case plugin_info_position::kSetVersionText.slot:
           description.versionText = call.text;
           break;
-        case 25:
+        case plugin_info_position::kSetVersion.slot:
           description.version = call.text;
           break;
       }
@@ -333,16 +336,16 @@ RecordedDescription RecordingHost::Description() const {
                static_cast<std::size_t>(call.record) < description.services.size()) {
       RecordedService& service = description.services[static_cast<std::size_t>(call.record)];
       switch (call.slot) {
-        case 20:
+        case service_info_position::kSetAuthor.slot:
           service.author = call.text;
           break;
-        case 22:
+        case service_info_position::kSetDescription.slot:
           service.description = call.text;
           break;
-        case 29:
+        case service_info_position::kSetInterfaceName.slot:
           service.interfaceName = call.text;
           break;
-        case 31:
+        case service_info_position::kSetVersion.slot:
           service.version = call.text;
           break;
       }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/component_call.h"
-#include "host/contract.h"
+#include "host/interface_positions.h"
 #include "host/unknown_object.h"
 
 namespace quorbelix::host {
@@ -15,10 +15,10 @@ class SortServiceObject : public UnknownObject {
   using UnknownObject::UnknownObject;
 
   void Sort(std::int32_t* values, std::int32_t count) const {
-    CallSlot<void>(get(), sort_service_slot::kSort, values, count);
+    CallSlot<void>(get(), sort_service_position::kSort.slot, values, count);
   }
   const WideChar* Acknowledge(void* value) const {
-    return CallSlot<const WideChar*>(get(), sort_service_slot::kAcknowledge, value);
+    return CallSlot<const WideChar*>(get(), sort_service_position::kAcknowledge.slot, value);
   }
 };
 

@@ -3,7 +3,8 @@
 //
 // Each check runs in a child process (plugin-host itself, started again with an internal option)
 // so that a plugin that crashes or hangs costs only that check; `--in-process` runs them all in
-// this process instead, for a debugger.
+// this process instead, for a debugger. The command line is read by check_options.h, the children
+// are run by check_isolation.h; this is the command that joins them.
 #pragma once
 
 #include <string>

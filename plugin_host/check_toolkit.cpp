@@ -1,11 +1,24 @@
 #include "plugin_host/check_toolkit.h"
 
 #include "host/sort_service_object.h"
+#include "host/stack_balance.h"
 #include "host/unknown_object.h"
 #include "host/utf8.h"
 #include "plugin_host/escaped_text.h"
 
 namespace quorbelix::plugin_host {
+
+const Measurement kStackCleanupMeasured = {
+    &host::StackCleanupIsMeasured,
+    "on this system the component convention is the C convention, where the caller cleans up"};
+const Measurement kUnalignedStackMeasured = {&host::StackCleanupIsMeasured,
+                                             "on this system every caller keeps the stack 16-byte "
+                                             "aligned; a 32-bit Windows host keeps it to "
+                                             "4 bytes only"};
+const Measurement kCalleeSavedRegistersMeasured = {
+    &host::CalleeSavedRegistersAreMeasured,
+    "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the registers "
+    "around a call is built"};
 
 CheckResult Pass(std::string detail) {
   return {Outcome::kPass, std::move(detail)};
@@ -42,6 +55,17 @@ std::string Hex(std::uint32_t value) {
   std::string text = "0x";
   for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
   return text;
+}
+
+std::string MissingExports(const host::PluginLibrary& library,
+                           const std::vector<const char*>& names) {
+  std::string missing;
+  for (const char* name : names) {
+    if (library.Find(name) != nullptr) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  }
+  return missing;
 }
 
 host::RecordingHost& Session::NewHost(host::HostBehaviour behaviour) {
@@ -123,17 +147,6 @@ std::string Session::Name(void* object) const {
     if (objects_[index] == object) return "object " + std::to_string(index + 1);
   }
   return "object ?";
-}
-
-std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const char*, bool>> needed) {
-  std::string missing;
-  for (const auto& [name, present] : needed) {
-    if (present) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
-  }
-  if (missing.empty()) return std::nullopt;
-  return NotApplicable("needs the missing export(s) " + missing);
 }
 
 }  // namespace quorbelix::plugin_host

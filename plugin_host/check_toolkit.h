@@ -1,13 +1,10 @@
 // What the checks of `plugin-host check` share: their results, a session that drives the plugin
-// through its exports and traces every call, and the walk over the services a plugin declares.
+// through its exports and traces every call, and the walk over the services a check is for.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/identifier.h"
@@ -15,6 +12,14 @@
 #include "plugin_host/checks.h"
 
 namespace quorbelix::plugin_host {
+
+// IUnknown's identifier, which no plugin declares as a service.
+inline constexpr char kUnknownInterfaceText[] = "{00000000-0000-0000-C000-000000000046}";
+
+// What the measuring thunk can tell on this system (host/stack_balance.h).
+extern const Measurement kStackCleanupMeasured;
+extern const Measurement kUnalignedStackMeasured;
+extern const Measurement kCalleeSavedRegistersMeasured;
 
 // Seeded into out slots to see whether an operation wrote them.
 inline void* const kUntouchedMarker = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
@@ -83,39 +88,23 @@ class Session {
   std::vector<void*> objects_;
 };
 
-// Not applicable, naming the missing exports, unless all those given are there.
-std::optional<CheckResult> NeedExports(std::initializer_list<std::pair<const char*, bool>> needed);
+// Those of `names` the library does not export, with ", " between them; empty when it has all.
+std::string MissingExports(const host::PluginLibrary& library,
+                           const std::vector<const char*>& names);
 
-// Runs `check(session, id)` for every service in `ids` that the plugin declares; each returns its
-// problems, empty when the service passed.
+// Runs `check(session, id)` for every service the check is for (context.services); each returns
+// its problems, empty when the service passed.
 template <typename PerService>
-CheckResult ForEachService(const CheckContext& context, const std::vector<std::string>& ids,
-                           const char* noneDeclared, PerService check) {
-  if (auto missing =
-          NeedExports({{"GetCppObject", context.library.exports().GetCppObject != nullptr}})) {
-    return *missing;
-  }
-  if (context.declared == nullptr) {
-    return NotApplicable("the declared services are unknown: " + context.undescribedWhy);
-  }
-  if (ids.empty()) return NotApplicable(noneDeclared);
+CheckResult ForEachService(const CheckContext& context, PerService check) {
   Session session(context);
   Findings findings;
   std::string checked;
-  for (const std::string& id : ids) {
+  for (const std::string& id : *context.services) {
     const std::string problems = check(session, id);
     if (!problems.empty()) findings.Add(id + ": " + problems);
     checked += (checked.empty() ? "" : ", ") + id;
   }
   return findings.Result(checked);
-}
-
-// Every service the plugin declares.
-template <typename PerService>
-CheckResult ForEachDeclaredService(const CheckContext& context, PerService check) {
-  static const std::vector<std::string> kNone;
-  return ForEachService(context, context.declared ? context.declared->serviceIds : kNone,
-                        "the plugin declares no service", check);
 }
 
 }  // namespace quorbelix::plugin_host

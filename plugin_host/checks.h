@@ -1,7 +1,8 @@
 // The checks of `plugin-host check`: what any host of the contract relies on a plugin library for,
 // each a function that drives the library through its exports and the recording host and says
 // whether it behaved. Nothing here is particular to one plugin's services; a check learns the
-// services from the plugin's own description.
+// services from the plugin's own description. The checks live one file per group, named for the
+// first part of their names (export_checks.cpp for exports.*); check_toolkit.h is what they share.
 //
 // A check may crash or hang with a faulty plugin; the runner (check.h) isolates it.
 #pragma once
@@ -46,16 +47,40 @@ struct CheckContext {
   const TraceSink& trace;
   const Declared* declared;    // null when the plugin's description could not be had
   std::string undescribedWhy;  // and why not, then
+  // Set by RunCheck for a check that needs services: those it is for, never empty.
+  const std::vector<std::string>* services = nullptr;
+};
+
+// A measurement the host makes on some systems only, and why a check that needs it does not apply
+// elsewhere.
+struct Measurement {
+  bool (*available)();
+  const char* unavailableWhy;
+};
+
+enum class Services { kNone, kDeclared, kSortService };
+
+// What a check needs before it can tell anything of a plugin. RunCheck alone decides from it
+// whether the check applies, so a check that runs may take all of it as there.
+struct Needs {
+  std::vector<const char*> exports;  // by name, in the order a not-applicable detail names them
+  // The declared services, or those of them with ISortService; GetCppObject is needed then too.
+  Services services = Services::kNone;
+  const Measurement* measurement = nullptr;
 };
 
 struct Check {
   const char* name;
   const char* description;  // what a pass means
+  Needs needs;
   CheckResult (*run)(const CheckContext& context);
 };
 
 // Every check, in the order they run.
 const std::vector<Check>& AllChecks();
 const Check* FindCheck(std::string_view name);
+
+// The check's result, or not applicable when its needs are not met.
+CheckResult RunCheck(const Check& check, const CheckContext& context);
 
 }  // namespace quorbelix::plugin_host

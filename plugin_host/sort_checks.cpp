@@ -9,6 +9,7 @@
 
 #include "host/component_call.h"
 #include "host/contract.h"
+#include "host/interface_positions.h"
 #include "host/recording_host.h"
 #include "host/stack_balance.h"
 #include "host/utf8.h"
@@ -133,13 +134,6 @@ std::string WithSortObject(Session& session, const std::string& id,
   return problems;
 }
 
-template <typename PerService>
-CheckResult ForEachSortService(const CheckContext& context, PerService check) {
-  static const std::vector<std::string> kNone;
-  return ForEachService(context, context.declared ? context.declared->sortServiceIds : kNone,
-                        "the plugin declares no service with the interface ISortService", check);
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : ", ") + part;
@@ -162,7 +156,9 @@ const std::string kReleaseLogService = "log service[2] Release";
 std::vector<std::string> CallLines(const RecordingHost& recorder, bool withWrites) {
   std::vector<std::string> lines;
   for (const RecordedCall& call : recorder.Calls()) {
-    if (!withWrites && call.object == host::HostObjectKind::kLog && call.slot == 3) continue;
+    if (!withWrites && call.object == host::HostObjectKind::kLog &&
+        call.slot == host::log_position::kWrite.slot)
+      continue;
     lines.push_back(host::DescribeCall(call));
   }
   return lines;
@@ -227,7 +223,7 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
 // ---- the checks ----------------------------------------------------------------------------
 
 CheckResult SortSortsInPlace(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     // No log: the report is the business of the checks below.
     return WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
       std::vector<std::string> problems;
@@ -244,7 +240,7 @@ CheckResult SortSortsInPlace(const CheckContext& context) {
 
 CheckResult SortReports(const CheckContext& context) {
   std::string warnings;
-  CheckResult result = ForEachSortService(context, [&](Session& session, const std::string& id) {
+  CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost& recorder, void* object) {
       const ValuesCase cases[] = {{"5, -1, 3, 3", {5, -1, 3, 3}},
                                   {"no value", {}},
@@ -274,7 +270,7 @@ CheckResult SortReports(const CheckContext& context) {
 }
 
 CheckResult SortReleasesItsReferences(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     RecordingHost* used = nullptr;
     std::vector<std::string> problems;
     const std::string noObject =
@@ -323,7 +319,7 @@ const Values kFailureModeValues = {3, -1, 2, 3};
 
 CheckResult SortMeetsFailureModes(const CheckContext& context,
                                   const std::vector<FailureMode>& modes) {
-  return ForEachSortService(context, [&](Session& session, const std::string& id) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
     // What the plugin does with a host that has no log service, and (for a mode that reports) with
     // one that gives its log: every mode must sort alike and report alike.
     GuardedArray usual(kFailureModeValues);
@@ -409,7 +405,7 @@ CheckResult SortReadsOnlyTheSlots(const CheckContext& context) {
 }
 
 CheckResult SortRefusesNegativeCounts(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost&, void* object) {
       std::vector<std::string> problems;
       for (std::int32_t count : {-1, -3, kMin}) {
@@ -433,7 +429,7 @@ std::u16string ReadText(const WideChar* text, std::size_t limit, bool* terminate
 }
 
 CheckResult SortAcknowledges(const CheckContext& context) {
-  return ForEachSortService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost&, void* object) {
       int data = 0;
       const std::pair<const char*, void*> values[] = {{"null", nullptr},
@@ -475,18 +471,13 @@ const void* Operation(void* object, int slot) {
 }
 
 CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
-  if (!host::CalleeSavedRegistersAreMeasured()) {
-    return NotApplicable(
-        "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the "
-        "registers around a call is built");
-  }
   // Elsewhere than 32-bit Windows the caller cleans up and keeps the stack 16-byte aligned: there
   // only the registers can be wrong.
   const std::vector<std::uint32_t> offsets = host::StackCleanupIsMeasured()
                                                  ? std::vector<std::uint32_t>{0, 4, 8, 12}
                                                  : std::vector<std::uint32_t>{0};
-  return ForEachSortService(context, [&](Session& session, const std::string& id) {
-    namespace slot = host::sort_service_slot;
+  return ForEachService(context, [&](Session& session, const std::string& id) {
+    namespace position = host::sort_service_position;
     std::vector<std::string> problems;
     for (std::uint32_t offset : offsets) {
       const std::string at = " at " + std::to_string(offset) + " mod 16";
@@ -494,32 +485,32 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
       const std::string problem =
           WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
             std::vector<std::string> found;
-            const auto call = [&](const char* name, int position,
+            const auto call = [&](const host::Position& operation,
                                   std::vector<std::uintptr_t> arguments) {
+              const std::string name = operation.name;
               session.Note(session.Name(object) + " " + name + " through the measuring call" + at);
               arguments.insert(arguments.begin(), Word(object));
               const host::MeasuredCall measured =
-                  *host::CallMeasured(Operation(object, position), arguments, offset);
+                  *host::CallMeasured(Operation(object, operation.slot), arguments, offset);
               if (measured.stackShift != 0) {
-                found.push_back(std::string(name) + " left the stack pointer " +
+                found.push_back(name + " left the stack pointer " +
                                 std::to_string(measured.stackShift < 0 ? -measured.stackShift
                                                                        : measured.stackShift) +
                                 " bytes " + (measured.stackShift < 0 ? "low" : "high"));
               }
               if (!measured.clobbered.empty()) {
-                found.push_back(std::string(name) + " changed " + measured.clobbered);
+                found.push_back(name + " changed " + measured.clobbered);
               }
               return measured.result;
             };
-            call("AddRef", slot::kAddRef, {});
+            call(position::kAddRef, {});
             void* out = kUntouchedMarker;
-            call("QueryInterface", slot::kQueryInterface,
-                 {Word(host::kSortServiceInterfaceId), Word(&out)});
-            call("Acknowledge", slot::kAcknowledge, {0});
+            call(position::kQueryInterface, {Word(host::kSortServiceInterfaceId), Word(&out)});
+            call(position::kAcknowledge, {0});
             // Whether it sorts well is sort.sorts-in-place's business.
             GuardedArray array(RandomValues(40, offset));
-            call("Sort", slot::kSort, {Word(array.data()), array.size()});
-            call("Release", slot::kRelease, {});
+            call(position::kSort, {Word(array.data()), array.size()});
+            call(position::kRelease, {});
             return found.empty() ? std::string() : Joined(found) + at;
           });
       if (!problem.empty()) problems.push_back(problem);
@@ -535,37 +526,48 @@ const std::vector<Check>& SortChecks() {
       {"sort.sorts-in-place",
        "Sort leaves arrays of every shape (0 to 3000 values, both 32-bit extremes) smallest first, "
        "signed, with the same values, writing nothing outside them",
+       {{}, Services::kSortService},
        &SortSortsInPlace},
       {"sort.report",
        "Sort writes the header, value lines of at most 99 code units that give every sorted value "
        "and three blanks, and the rule of 85 hyphens",
+       {{}, Services::kSortService},
        &SortReports},
       {"sort.report-references",
        "Sort releases ILog, then the log service object, each exactly once, and gives back every "
        "reference it took",
+       {{}, Services::kSortService},
        &SortReleasesItsReferences},
       {"sort.has-service-false",
        "with HasService false, also in its low byte alone, Sort calls nothing more and sorts",
+       {{}, Services::kSortService},
        &SortWithoutLogService},
       {"sort.get-service-null",
        "with GetService leaving its slot null, Sort calls nothing more and sorts",
+       {{}, Services::kSortService},
        &SortWithoutGivenLogService},
       {"sort.query-interface-null",
        "with QueryInterface(IID_ILog) leaving its slot null, Sort releases the log service object "
        "and sorts",
+       {{}, Services::kSortService},
        &SortWithoutLogInterface},
       {"sort.results-not-read",
        "with GetService and QueryInterface answering failure codes beside filled slots, Sort "
        "reports as usual",
+       {{}, Services::kSortService},
        &SortReadsOnlyTheSlots},
-      {"sort.negative-count", "Sort with a negative count returns and touches nothing",
+      {"sort.negative-count",
+       "Sort with a negative count returns and touches nothing",
+       {{}, Services::kSortService},
        &SortRefusesNegativeCounts},
       {"sort.acknowledge",
        "Acknowledge gives the same pointer to \"YES , I GET IT\" for any value, null included",
+       {{}, Services::kSortService},
        &SortAcknowledges},
       {"sort.calling-convention",
        "each ISortService operation gives back the callee-saved registers as it found them, and "
        "on 32-bit Windows pops its arguments and works with the stack at 0, 4, 8 and 12 mod 16",
+       {{}, Services::kSortService, &kCalleeSavedRegistersMeasured},
        &SortKeepsTheCallingConvention},
   };
   return checks;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/contract.h"
+#include "host/interface_positions.h"
 #include "tests/plugin_fixture.h"
 
 namespace quorbelix::testing {
@@ -138,7 +139,8 @@ TEST_F(ConcurrencyTest, SortsThroughOneHeldHostKeepEachReportWhole) {
     ASSERT_NE(found, byThread.end());
     std::vector<std::u16string> lines;
     for (const host::RecordedCall& call : found->second) {
-      if (call.object == host::HostObjectKind::kLog && call.slot == 3) lines.push_back(call.text);
+      if (call.object == host::HostObjectKind::kLog && call.slot == host::log_position::kWrite.slot)
+        lines.push_back(call.text);
     }
     // Each round's report: the header, its value lines, the rule; then the next round's.
     std::size_t line = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/component_call.h"
+#include "host/interface_positions.h"
 #include "tests/plugin_fixture.h"
 
 namespace quorbelix::testing {
@@ -49,8 +50,10 @@ std::uint32_t COMPONENT_CALL CalledWhenFreed(HeldOnlyByPlugin* self) {
 const host::TableEntry* FreedTable() {
   static const HostTable table = [] {
     HostTable freed = UnexpectedTable(std::make_index_sequence<kHostTableSize>());
-    freed[host::unknown_slot::kAddRef] = reinterpret_cast<host::TableEntry>(&CalledWhenFreed);
-    freed[host::unknown_slot::kRelease] = reinterpret_cast<host::TableEntry>(&CalledWhenFreed);
+    freed[host::unknown_position::kAddRef.slot] =
+        reinterpret_cast<host::TableEntry>(&CalledWhenFreed);
+    freed[host::unknown_position::kRelease.slot] =
+        reinterpret_cast<host::TableEntry>(&CalledWhenFreed);
     return freed;
   }();
   return table.data();
@@ -70,8 +73,8 @@ std::uint32_t COMPONENT_CALL ReleaseHeld(HeldOnlyByPlugin* self) {
 HeldOnlyByPlugin NewHeldOnlyByPlugin(const char* name, std::vector<std::string>* log) {
   static const HostTable table = [] {
     HostTable live = UnexpectedTable(std::make_index_sequence<kHostTableSize>());
-    live[host::unknown_slot::kAddRef] = reinterpret_cast<host::TableEntry>(&AddRefHeld);
-    live[host::unknown_slot::kRelease] = reinterpret_cast<host::TableEntry>(&ReleaseHeld);
+    live[host::unknown_position::kAddRef.slot] = reinterpret_cast<host::TableEntry>(&AddRefHeld);
+    live[host::unknown_position::kRelease.slot] = reinterpret_cast<host::TableEntry>(&ReleaseHeld);
     return live;
   }();
   return {table.data(), name, log};

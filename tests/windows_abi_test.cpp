@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/contract.h"
+#include "host/interface_positions.h"
 #include "host/stack_balance.h"
 #include "tests/plugin_fixture.h"
 
@@ -215,38 +216,38 @@ std::vector<std::int32_t> ValuesToSort() {
 }
 
 TEST_P(WindowsAbiTest, WholeSessionKeepsTheStackAndWorks) {
-  namespace slot = host::sort_service_slot;
+  namespace position = host::sort_service_position;
   Call("GetPluginInfo", Export("GetPluginInfo"), {Word(host_.pluginInfo())});
   Call("InitializePlugin", Export("InitializePlugin"), {Word(host_.host())});
   const std::uint32_t object =
       Call("GetCppObject", Export("GetCppObject"), {Word(host::kSortServiceId)});
   ASSERT_NE(object, 0u);
-  EXPECT_EQ(Call("AddRef", Operation(object, slot::kAddRef), {object}), 1u);
+  EXPECT_EQ(Call("AddRef", Operation(object, position::kAddRef.slot), {object}), 1u);
 
   void* queried = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
   EXPECT_EQ(static_cast<std::int32_t>(
-                Call("QueryInterface", Operation(object, slot::kQueryInterface),
+                Call("QueryInterface", Operation(object, position::kQueryInterface.slot),
                      {object, Word(host::kSortServiceInterfaceId), Word(&queried)})),
             host::kOk);
   EXPECT_EQ(Word(queried), object);
   void* refused = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
-  EXPECT_EQ(
-      static_cast<std::int32_t>(Call("QueryInterface", Operation(object, slot::kQueryInterface),
-                                     {object, Word(host::kUnknownInterfaceId), Word(&refused)})),
-      host::kNoInterface);
+  EXPECT_EQ(static_cast<std::int32_t>(
+                Call("QueryInterface", Operation(object, position::kQueryInterface.slot),
+                     {object, Word(host::kUnknownInterfaceId), Word(&refused)})),
+            host::kNoInterface);
 
   const std::uint32_t acknowledgement =
-      Call("Acknowledge", Operation(object, slot::kAcknowledge), {object, 0});
+      Call("Acknowledge", Operation(object, position::kAcknowledge.slot), {object, 0});
   EXPECT_EQ(TextAt(acknowledgement), u"YES , I GET IT");
 
   std::vector<std::int32_t> values = ValuesToSort();
   std::vector<std::int32_t> expected = values;
   std::sort(expected.begin(), expected.end());
-  Call("Sort", Operation(object, slot::kSort),
+  Call("Sort", Operation(object, position::kSort.slot),
        {object, Word(values.data()), static_cast<std::uint32_t>(values.size())});
   EXPECT_EQ(values, expected);
 
-  EXPECT_EQ(Call("Release", Operation(object, slot::kRelease), {object}), 0u);
+  EXPECT_EQ(Call("Release", Operation(object, position::kRelease.slot), {object}), 0u);
   Call("ServiceStart", Export("ServiceStart"), {0xdeadbeef});
   Call("ServiceStop", Export("ServiceStop"), {0xdeadbeef});
   Call("UninitializePlugin", Export("UninitializePlugin"), {0});

@@ -6,31 +6,34 @@
 #include <cstdint>
 
 #include "host/component_call.h"
+#include "host/interface_positions.h"
 #include "platform/abi.h"
 
 namespace minimal_plugin {
 
-inline constexpr int kHostAddRef = 1, kHostRelease = 2;
+namespace host_position = quorbelix::host::host_position;
 
 inline void* heldHost = nullptr;
 
 // InitializePlugin: a reference on the new host, then the old one's given back.
 inline void Hold(void* host) {
-  if (host != nullptr) quorbelix::host::CallSlot<std::uint32_t>(host, kHostAddRef);
-  if (heldHost != nullptr) quorbelix::host::CallSlot<std::uint32_t>(heldHost, kHostRelease);
+  if (host != nullptr) quorbelix::host::CallSlot<std::uint32_t>(host, host_position::kAddRef.slot);
+  if (heldHost != nullptr)
+    quorbelix::host::CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
   heldHost = host;
 }
 
 // UninitializePlugin: the reference given back (unless a fault keeps it), the host forgotten.
 inline void LetGo(bool giveBack) {
   if (heldHost != nullptr && giveBack) {
-    quorbelix::host::CallSlot<std::uint32_t>(heldHost, kHostRelease);
+    quorbelix::host::CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
   }
   heldHost = nullptr;
 }
 
-inline void SetText(void* object, int slot, const WideChar* text) {
-  quorbelix::host::CallSlot<void>(object, slot, text);
+inline void SetText(void* object, const quorbelix::host::Position& operation,
+                    const WideChar* text) {
+  quorbelix::host::CallSlot<void>(object, operation.slot, text);
 }
 
 }  // namespace minimal_plugin

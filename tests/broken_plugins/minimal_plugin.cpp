@@ -24,6 +24,7 @@ namespace {
 using namespace minimal_plugin;
 using quorbelix::host::CallSlot;
 using quorbelix::host::TableEntry;
+namespace service_info_position = quorbelix::host::service_info_position;
 
 enum class Fault {
   kNone,
@@ -52,15 +53,9 @@ constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 constexpr std::size_t kIdentifierBuffer = 100;
 
-// Positions on the host's objects.
-namespace plugin_info_slot {
-constexpr int kAddService = 3, kSetAuthor = 17, kSetDescription = 18, kSetPluginId = 20,
-              kSetName = 22, kSetVersionText = 24, kSetVersion = 25;
-}  // namespace plugin_info_slot
-namespace service_info_slot {
-constexpr int kRelease = 2, kSetAuthor = 20, kSetDescription = 22, kSetInterfaceName = 29,
-              kSetVersion = 31;
-}  // namespace service_info_slot
+// A position of IPluginInfo, between AddService and SetAuthor, that the contract gives no
+// operation.
+constexpr int kUnlistedPluginInfoSlot = 5;
 
 struct ServiceObject {
   const TableEntry* table;
@@ -114,15 +109,15 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
     }
   }
   if (kFault == Fault::kTouchesHostInServiceStart && heldHost != nullptr) {
-    CallSlot<std::uint32_t>(heldHost, kHostAddRef);
-    CallSlot<std::uint32_t>(heldHost, kHostRelease);
+    CallSlot<std::uint32_t>(heldHost, host_position::kAddRef.slot);
+    CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
   }
 }
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
-  using namespace plugin_info_slot;
+  using namespace quorbelix::host::plugin_info_position;
   SetText(info, kSetAuthor, WIDE_TEXT("Quorbelix tests"));
-  if (kFault == Fault::kCallsUnlistedPosition) CallSlot<void>(info, 5);
+  if (kFault == Fault::kCallsUnlistedPosition) CallSlot<void>(info, kUnlistedPluginInfoSlot);
   const bool lends = kFault == Fault::kLendsTemporaryTexts;
   SetText(info, kSetDescription,
           lends ? nullptr : WIDE_TEXT("A minimal plugin for testing the validator."));
@@ -139,14 +134,15 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
   const bool again = kFault == Fault::kDescribesDifferently && descriptions++ > 0;
   SetText(info, kSetVersionText, again ? WIDE_TEXT("0.1 again") : WIDE_TEXT("0.1 for tests"));
   void* record = nullptr;
-  CallSlot<void>(info, kAddService, WIDE_TEXT("{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}"), &record);
+  CallSlot<void>(info, kAddService.slot, WIDE_TEXT("{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}"),
+                 &record);
   if (record == nullptr) return;
-  SetText(record, service_info_slot::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
-  SetText(record, service_info_slot::kSetDescription, WIDE_TEXT("Objects with IUnknown only."));
-  SetText(record, service_info_slot::kSetInterfaceName, WIDE_TEXT("IMinimal"));
-  SetText(record, service_info_slot::kSetVersion, WIDE_TEXT("0.1"));
+  SetText(record, service_info_position::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(record, service_info_position::kSetDescription, WIDE_TEXT("Objects with IUnknown only."));
+  SetText(record, service_info_position::kSetInterfaceName, WIDE_TEXT("IMinimal"));
+  SetText(record, service_info_position::kSetVersion, WIDE_TEXT("0.1"));
   if (kFault != Fault::kKeepsServiceRecord) {
-    CallSlot<std::uint32_t>(record, service_info_slot::kRelease);
+    CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);
   }
 }
 

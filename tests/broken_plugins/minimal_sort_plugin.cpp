@@ -61,16 +61,10 @@ constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 constexpr std::size_t kLineSize = 100;  // with its terminator
 
-// Positions on the host's objects.
-namespace slot {
-constexpr int kQueryInterface = 0, kRelease = 2;
-constexpr int kGetService = 8, kHasService = 11;  // IHost
-constexpr int kWrite = 3;                         // ILog
-constexpr int kAddService = 3, kSetAuthor = 17, kSetDescription = 18, kSetPluginId = 20,
-              kSetName = 22, kSetVersionText = 24, kSetVersion = 25;  // IPluginInfo
-constexpr int kRecordSetAuthor = 20, kRecordSetDescription = 22, kRecordSetInterfaceName = 29,
-              kRecordSetVersion = 31;  // IServiceInfo
-}  // namespace slot
+namespace log_service_position = quorbelix::host::log_service_position;
+namespace log_position = quorbelix::host::log_position;
+namespace plugin_info_position = quorbelix::host::plugin_info_position;
+namespace service_info_position = quorbelix::host::service_info_position;
 
 struct SortObject {
   const TableEntry* table;
@@ -104,7 +98,7 @@ bool Greater(std::int32_t left, std::int32_t right) {
 }
 
 void Write(void* log, const WideChar* line) {
-  CallSlot<std::int32_t>(log, slot::kWrite, line);
+  CallSlot<std::int32_t>(log, log_position::kWrite.slot, line);
 }
 
 // The value lines: each value's decimal text and three blanks, over as many lines as they need.
@@ -130,16 +124,19 @@ void Report(const std::int32_t* values, std::int32_t count) {
   const WideChar* const logServiceId = WIDE_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}");
   const bool hasService =
       kFault == Fault::kReadsHasServiceAs32Bits
-          ? CallSlot<std::uint32_t>(heldHost, slot::kHasService, logServiceId) != 0
-          : CallSlot<std::uint8_t>(heldHost, slot::kHasService, logServiceId) != 0;
+          ? CallSlot<std::uint32_t>(heldHost, host_position::kHasService.slot, logServiceId) != 0
+          : CallSlot<std::uint8_t>(heldHost, host_position::kHasService.slot, logServiceId) != 0;
   if (!hasService) return;
   void* service = nullptr;
-  const int getService = kFault == Fault::kGetServiceAtWrongPosition ? 9 : slot::kGetService;
+  const int getService = kFault == Fault::kGetServiceAtWrongPosition
+                             ? host_position::kGetService.slot + 1
+                             : host_position::kGetService.slot;
   const std::int32_t got = CallSlot<std::int32_t>(heldHost, getService, logServiceId, &service);
   if (kFault == Fault::kReadsGetServiceResult && got < 0) return;
   if (service == nullptr && kFault != Fault::kUsesNullLogService) return;
   void* log = nullptr;
-  CallSlot<std::int32_t>(service, slot::kQueryInterface, kLogInterfaceId, &log);
+  CallSlot<std::int32_t>(service, log_service_position::kQueryInterface.slot, kLogInterfaceId,
+                         &log);
   if (log != nullptr) {
     Write(log, WIDE_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
     WriteValues(log, values, count);
@@ -149,13 +146,14 @@ void Report(const std::int32_t* values, std::int32_t count) {
     }
   }
   if (kFault == Fault::kReleasesServiceBeforeLog) {
-    CallSlot<std::uint32_t>(service, slot::kRelease);
-    if (log != nullptr) CallSlot<std::uint32_t>(log, slot::kRelease);
+    CallSlot<std::uint32_t>(service, log_service_position::kRelease.slot);
+    if (log != nullptr) CallSlot<std::uint32_t>(log, log_position::kRelease.slot);
     return;
   }
-  if (log != nullptr && kFault != Fault::kKeepsLog) CallSlot<std::uint32_t>(log, slot::kRelease);
+  if (log != nullptr && kFault != Fault::kKeepsLog)
+    CallSlot<std::uint32_t>(log, log_position::kRelease.slot);
   if (log == nullptr && kFault == Fault::kKeepsServiceWithoutLog) return;
-  CallSlot<std::uint32_t>(service, slot::kRelease);
+  CallSlot<std::uint32_t>(service, log_service_position::kRelease.slot);
 }
 
 void COMPONENT_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) {
@@ -255,22 +253,23 @@ PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void*) {
 }
 
 PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(void* info) {
-  SetText(info, slot::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
-  SetText(info, slot::kSetDescription,
+  SetText(info, plugin_info_position::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(info, plugin_info_position::kSetDescription,
           WIDE_TEXT("A minimal sort plugin for testing the validator."));
-  SetText(info, slot::kSetPluginId, WIDE_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
-  SetText(info, slot::kSetName, WIDE_TEXT("Minimal sort"));
-  SetText(info, slot::kSetVersion, WIDE_TEXT("0.1"));
-  SetText(info, slot::kSetVersionText, WIDE_TEXT("0.1 for tests"));
+  SetText(info, plugin_info_position::kSetPluginId,
+          WIDE_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
+  SetText(info, plugin_info_position::kSetName, WIDE_TEXT("Minimal sort"));
+  SetText(info, plugin_info_position::kSetVersion, WIDE_TEXT("0.1"));
+  SetText(info, plugin_info_position::kSetVersionText, WIDE_TEXT("0.1 for tests"));
   void* record = nullptr;
-  CallSlot<void>(info, slot::kAddService, WIDE_TEXT("{4208E4A4-F017-495a-81AA-D650DA613F02}"),
-                 &record);
+  CallSlot<void>(info, plugin_info_position::kAddService.slot,
+                 WIDE_TEXT("{4208E4A4-F017-495a-81AA-D650DA613F02}"), &record);
   if (record == nullptr && kFault != Fault::kDiesWithoutServiceRecord) return;
-  SetText(record, slot::kRecordSetAuthor, WIDE_TEXT("Quorbelix tests"));
-  SetText(record, slot::kRecordSetDescription, WIDE_TEXT("Sorts, exchanging."));
-  SetText(record, slot::kRecordSetInterfaceName, WIDE_TEXT("ISortService"));
-  SetText(record, slot::kRecordSetVersion, WIDE_TEXT("0.1"));
-  CallSlot<std::uint32_t>(record, slot::kRelease);
+  SetText(record, service_info_position::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(record, service_info_position::kSetDescription, WIDE_TEXT("Sorts, exchanging."));
+  SetText(record, service_info_position::kSetInterfaceName, WIDE_TEXT("ISortService"));
+  SetText(record, service_info_position::kSetVersion, WIDE_TEXT("0.1"));
+  CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);
 }
 
 PLUGIN_EXPORT void* COMPONENT_CALL GetCppObject(const char* identifier) {

@@ -46,3 +46,13 @@ quorbelix_cli_case(check_in_process_timeout 1 NO_VALGRIND
                    ARGUMENTS check --in-process --timeout 1 --filter exports.resolve
                              --filter sort.negative-count $<TARGET_FILE:hangs_on_negative_count_plugin>
                    STDOUT_MATCHES "^plugin-host check [^\n]+\nPASS  exports.resolve: [^\n]+\nFAIL  sort.negative-count: timed out after 1 s; the run ends here\n$")
+# A check whose needs the plugin does not meet is not applicable and says what is missing: an
+# export, or a declared service of the kind it checks.
+quorbelix_cli_case(check_needs_an_export 0
+                   ARGUMENTS check --filter factory.long-identifier --filter object.reference-count
+                             $<TARGET_FILE:missing_export_plugin>
+                   STDOUT_MATCHES "\nN/A   object.reference-count: needs the missing export\\(s\\) GetCppObject\nN/A   factory.long-identifier: needs the missing export\\(s\\) GetCppObject\n")
+quorbelix_cli_case(check_needs_a_sort_service 0
+                   ARGUMENTS check --filter sort.report --filter object.reference-count
+                             $<TARGET_FILE:minimal_plugin>
+                   STDOUT_MATCHES "\nPASS  object.reference-count: {7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}\nN/A   sort.report: the plugin declares no service with the interface ISortService\n")

@@ -1,0 +1,175 @@
+#include "plugin_host/check_options.h"
+
+#include <cstdlib>
+
+namespace quorbelix::plugin_host {
+namespace {
+
+// Hidden: runs the one named check in this process and prints its result for the parent.
+constexpr char kRunOneOption[] = "--run-one";
+// Hidden: learns what the plugin declares and prints it for the parent, which passes it on to each
+// check with the options after it (--described meaning that what follows is all there is).
+constexpr char kLearnOption[] = "--learn-description";
+constexpr char kDescribedOption[] = "--described";
+constexpr char kDeclaredPluginOption[] = "--declared-plugin";
+constexpr char kDeclaredServiceOption[] = "--declared-service";
+constexpr char kDeclaredSortServiceOption[] = "--declared-sort-service";
+constexpr char kUndescribedOption[] = "--undescribed";
+
+bool ParseTimeout(const std::string& text, int* milliseconds) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0.001) || seconds > 86400) {
+    return false;
+  }
+  *milliseconds = static_cast<int>(seconds * 1000 + 0.5);
+  return true;
+}
+
+bool GlobMatches(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (GlobMatches(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  if (pattern.front() != '?' && pattern.front() != name.front()) return false;
+  return GlobMatches(pattern.substr(1), name.substr(1));
+}
+
+}  // namespace
+
+bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* options, bool* help,
+                       std::string* error) {
+  bool optionsEnded = false;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    // "--option=value" is "--option value".
+    std::string argument = arguments[index];
+    std::optional<std::string> attached;
+    const std::size_t equals = argument.find('=');
+    if (!optionsEnded && argument.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      attached = argument.substr(equals + 1);
+      argument.resize(equals);
+    }
+    auto value = [&](const char* option, std::string* into) {
+      if (attached) {
+        *into = *attached;
+        attached.reset();
+        return true;
+      }
+      if (index + 1 == arguments.size()) {
+        *error = std::string(option) + " needs a value";
+        return false;
+      }
+      *into = arguments[++index];
+      return true;
+    };
+    if (optionsEnded || argument.empty() || argument[0] != '-') {
+      if (argument.empty()) {
+        *error = "the plugin library's path is empty";
+        return false;
+      }
+      if (!options->pluginPath.empty()) {
+        *error = "one plugin at a time: '" + options->pluginPath + "' and '" + argument + "'";
+        return false;
+      }
+      options->pluginPath = argument;
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      *help = true;
+      return true;
+    } else if (argument == "--list") {
+      options->list = true;
+    } else if (argument == "--only-failed") {
+      options->onlyFailed = true;
+    } else if (argument == "--json") {
+      options->json = true;
+    } else if (argument == "--trace") {
+      options->trace = true;
+    } else if (argument == "--in-process") {
+      options->inProcess = true;
+    } else if (argument == "--filter") {
+      std::string pattern;
+      if (!value("--filter", &pattern)) return false;
+      options->filters.push_back(pattern);
+    } else if (argument == "--timeout") {
+      std::string seconds;
+      if (!value("--timeout", &seconds)) return false;
+      if (!ParseTimeout(seconds, &options->timeoutMilliseconds)) {
+        *error = "--timeout takes a number of seconds from 0.001 to 86400, not '" + seconds + "'";
+        return false;
+      }
+    } else if (argument == kRunOneOption) {
+      if (!value(kRunOneOption, &options->runOne)) return false;
+    } else if (argument == kLearnOption) {
+      options->learnDescription = true;
+    } else if (argument == kDescribedOption) {
+      options->declared.emplace();
+    } else if (argument == kDeclaredPluginOption) {
+      std::string id;
+      if (!value(kDeclaredPluginOption, &id)) return false;
+      options->declared.emplace().pluginId = id;
+    } else if (argument == kDeclaredServiceOption) {
+      std::string id;
+      if (!value(kDeclaredServiceOption, &id)) return false;
+      if (!options->declared) options->declared.emplace();
+      options->declared->serviceIds.push_back(id);
+    } else if (argument == kDeclaredSortServiceOption) {
+      std::string id;
+      if (!value(kDeclaredSortServiceOption, &id)) return false;
+      if (!options->declared) options->declared.emplace();
+      options->declared->sortServiceIds.push_back(id);
+    } else if (argument == kUndescribedOption) {
+      if (!value(kUndescribedOption, &options->undescribedWhy)) return false;
+    } else {
+      *error = "unknown option '" + argument + "'";
+      return false;
+    }
+    if (attached) {
+      *error = argument + " takes no value";
+      return false;
+    }
+  }
+  if (!options->list && options->pluginPath.empty()) {
+    *error = "no plugin library given";
+    return false;
+  }
+  return true;
+}
+
+bool Selected(const CheckOptions& options, std::string_view name) {
+  if (options.filters.empty()) return true;
+  for (const std::string& pattern : options.filters) {
+    const bool isGlob = pattern.find_first_of("*?") != std::string::npos;
+    if (isGlob ? GlobMatches(pattern, name) : name.find(pattern) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> ChildArguments(const char* checkName, const std::string& pluginPath,
+                                        const std::optional<Declared>& declared,
+                                        const std::string& undescribedWhy) {
+  if (checkName == nullptr) return {"check", kLearnOption, "--", pluginPath};
+  std::vector<std::string> arguments = {"check", kRunOneOption, checkName};
+  if (declared) {
+    arguments.insert(arguments.end(),
+                     {kDescribedOption, kDeclaredPluginOption, declared->pluginId});
+    for (const std::string& id : declared->serviceIds) {
+      arguments.insert(arguments.end(), {kDeclaredServiceOption, id});
+    }
+    for (const std::string& id : declared->sortServiceIds) {
+      arguments.insert(arguments.end(), {kDeclaredSortServiceOption, id});
+    }
+  } else {
+    arguments.insert(arguments.end(), {kUndescribedOption, undescribedWhy});
+  }
+  arguments.insert(arguments.end(), {"--", pluginPath});
+  return arguments;
+}
+
+}  // namespace quorbelix::plugin_host

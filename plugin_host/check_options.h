@@ -1,0 +1,49 @@
+// The command line of `plugin-host check`: the user's options, which checks they select, and the
+// hidden options by which the command hands one check (or learning the plugin's description) to a
+// child process of its own, with what it learnt of the plugin. Nothing here starts a process.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugin_host/checks.h"
+
+namespace quorbelix::plugin_host {
+
+inline constexpr int kDefaultTimeoutMilliseconds = 10000;
+
+struct CheckOptions {
+  std::string pluginPath;
+  std::vector<std::string> filters;
+  bool list = false;
+  bool onlyFailed = false;
+  bool json = false;
+  bool trace = false;
+  bool inProcess = false;
+  int timeoutMilliseconds = kDefaultTimeoutMilliseconds;
+  // The hidden child modes, and what the parent learnt of the plugin for the child.
+  std::string runOne;
+  bool learnDescription = false;
+  std::optional<Declared> declared;
+  std::string undescribedWhy;
+};
+
+// The arguments after "check". Returns false with `*error` set when the command line is wrong;
+// `*help` asks for the usage.
+bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* options, bool* help,
+                       std::string* error);
+
+// Whether the filters select the check `name`: a pattern with * or ? must match the whole name,
+// one without matches any name containing it; no filter selects every check.
+bool Selected(const CheckOptions& options, std::string_view name);
+
+// The arguments (after the program) of a child that runs the check `checkName` on the plugin,
+// handed what the parent learnt of it: `declared`, or why it is unknown. With `checkName` null the
+// child learns the plugin's description instead. ParseCheckOptions reads them back.
+std::vector<std::string> ChildArguments(const char* checkName, const std::string& pluginPath,
+                                        const std::optional<Declared>& declared,
+                                        const std::string& undescribedWhy);
+
+}  // namespace quorbelix::plugin_host

@@ -1,0 +1,146 @@
+#include "plugin_host/object_checks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/contract.h"
+#include "host/identifier.h"
+#include "plugin_host/check_toolkit.h"
+
+namespace quorbelix::plugin_host {
+namespace {
+
+// An identifier no plugin of the contract has a reason to know.
+constexpr host::BinaryIdentifier kUnrelatedInterfaceId = {
+    0x40, 0xFC, 0x29, 0x6B, 0x47, 0xCA, 0x67, 0x10, 0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA};
+
+// An identifier as ParseBracedIdentifier reads it: byte by byte, so that anything beyond ASCII,
+// which cannot be a hexadecimal digit, stays so.
+std::u16string ByteWise(const std::string& text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+CheckResult ObjectCountsReferences(const CheckContext& context) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
+    void* const object = session.GetCppObject(id);
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    // A new object has count 0: AddRef answers 1, and the Release that answers 0 frees it.
+    const std::pair<bool, std::uint32_t> steps[] = {{true, 1}, {true, 2}, {false, 1}, {false, 0}};
+    std::string seen;
+    bool asExpected = true;
+    for (const auto& [addRef, expected] : steps) {
+      const std::uint32_t count = addRef ? session.AddRef(object) : session.Release(object);
+      seen += std::string(seen.empty() ? "" : ", ") + (addRef ? "AddRef " : "Release ") +
+              std::to_string(count);
+      asExpected &= count == expected;
+      // A count that is already off cannot be trusted to end at 0; stop before freeing twice.
+      if (!asExpected) break;
+    }
+    if (!asExpected)
+      return "counted " + seen + " where AddRef 1, AddRef 2, Release 1, Release 0 was due";
+    return std::string();
+  });
+}
+
+// Releases an object whose last AddRef answered `count` until Release answers 0; stops should the
+// count go up instead.
+void ReleaseAll(Session& session, void* object, std::uint32_t count) {
+  for (std::uint32_t last = count; last > 0;) {
+    const std::uint32_t now = session.Release(object);
+    if (now >= last) return;
+    last = now;
+  }
+}
+
+CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
+    const std::optional<host::BinaryIdentifier> iid = host::ParseBracedIdentifier(ByteWise(id));
+    if (!iid) return std::string("the identifier is not a braced GUID text");
+    // The query takes no reference: the AddRef after it answers what a new object's first AddRef
+    // answers. That is measured first, on an object released before the query, so that a count
+    // which is off from the start is left to the reference count check.
+    void* const unqueried = session.GetCppObject(id);
+    if (unqueried == nullptr) return std::string("GetCppObject gave null");
+    const std::uint32_t firstAddRef = session.AddRef(unqueried);
+    ReleaseAll(session, unqueried, firstAddRef);
+
+    void* const object = session.GetCppObject(id);
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    void* out = kUntouchedMarker;
+    const std::int32_t result = session.QueryInterface(object, *iid, &out);
+    std::string problem;
+    if (result != host::kOk) {
+      problem = "QueryInterface answered " + Hex(static_cast<std::uint32_t>(result)) +
+                " where S_OK was due";
+    } else if (out != object) {
+      problem = out == kUntouchedMarker ? "QueryInterface answered S_OK but left its out slot"
+                                        : "QueryInterface gave a pointer other than the object";
+    }
+    const std::uint32_t afterQuery = session.AddRef(object);
+    if (afterQuery != firstAddRef && problem.empty()) {
+      problem = "QueryInterface took a reference: the AddRef after it answered " +
+                std::to_string(afterQuery) + " where a new object's first AddRef answers " +
+                std::to_string(firstAddRef);
+    }
+    ReleaseAll(session, object, afterQuery);
+    return problem;
+  });
+}
+
+CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
+  return ForEachService(context, [](Session& session, const std::string& id) {
+    void* const object = session.GetCppObject(id);
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    host::BinaryIdentifier logInterface;
+    std::copy(std::begin(host::kLogInterfaceId), std::end(host::kLogInterfaceId),
+              logInterface.begin());
+    std::string problems;
+    for (const host::BinaryIdentifier& unrelated : {kUnrelatedInterfaceId, logInterface}) {
+      if (host::ParseBracedIdentifier(ByteWise(id)) == unrelated) continue;
+      void* out = kUntouchedMarker;
+      const std::int32_t result = session.QueryInterface(object, unrelated, &out);
+      std::string problem;
+      if (result != host::kNoInterface) {
+        problem = "answered " + Hex(static_cast<std::uint32_t>(result)) +
+                  " where E_NOINTERFACE (0x80004002) was due";
+      }
+      if (out != kUntouchedMarker) {
+        problem += std::string(problem.empty() ? "" : " and ") + "wrote its out slot";
+      }
+      if (!problem.empty()) {
+        problems += std::string(problems.empty() ? "" : "; ") + "QueryInterface(" +
+                    host::FormatIdentifier(unrelated) + ") " + problem;
+      }
+    }
+    session.Dispose(object);
+    return problems;
+  });
+}
+
+}  // namespace
+
+const std::vector<Check>& ObjectChecks() {
+  static const std::vector<Check> checks = {
+      {"object.reference-count",
+       "a new object counts from 0: AddRef 1, AddRef 2, Release 1, Release 0",
+       {{}, Services::kDeclared},
+       &ObjectCountsReferences},
+      {"object.query-declared-interface",
+       "QueryInterface with the service's identifier answers S_OK with the object, taking no "
+       "reference",
+       {{}, Services::kDeclared},
+       &ObjectAnswersDeclaredInterface},
+      {"object.query-unrelated-interface",
+       "QueryInterface with an unrelated identifier answers E_NOINTERFACE, slot untouched",
+       {{}, Services::kDeclared},
+       &ObjectRefusesUnrelatedInterfaces},
+  };
+  return checks;
+}
+
+}  // namespace quorbelix::plugin_host
