@@ -11,7 +11,7 @@ using TableEntry = void (*)();
 
 template <typename Result, typename... Arguments>
 Result CallSlot(void* object, int slot, Arguments... arguments) {
-  using Operation = Result(COMPONENT_CALL*)(void*, Arguments...);
+  using Operation = Result(QUORBELIX_CALL*)(void*, Arguments...);
   const TableEntry* table = *static_cast<const TableEntry* const*>(object);
   return reinterpret_cast<Operation>(table[slot])(object, arguments...);
 }

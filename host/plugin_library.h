@@ -9,12 +9,12 @@
 namespace quorbelix::host {
 
 struct PluginExports {
-  void(COMPONENT_CALL* InitializePlugin)(void* host);
-  void(COMPONENT_CALL* UninitializePlugin)(void* unused);
-  void(COMPONENT_CALL* ServiceStart)(void* unused);
-  void(COMPONENT_CALL* ServiceStop)(void* unused);
-  void(COMPONENT_CALL* GetPluginInfo)(void* info);
-  void*(COMPONENT_CALL* GetCppObject)(const char* identifier);
+  void(QUORBELIX_CALL* InitializePlugin)(void* host);
+  void(QUORBELIX_CALL* UninitializePlugin)(void* unused);
+  void(QUORBELIX_CALL* ServiceStart)(void* unused);
+  void(QUORBELIX_CALL* ServiceStop)(void* unused);
+  void(QUORBELIX_CALL* GetPluginInfo)(void* info);
+  void*(QUORBELIX_CALL* GetCppObject)(const char* identifier);
 };
 
 enum class LoadOutcome { kLoaded, kNotLoaded, kExportMissing };

@@ -23,7 +23,7 @@ void PrintUnlistedCall(const RecordedCall& call) {
 
 std::atomic<RecordingHost::UnlistedSlotHandler> unlistedSlotHandler{&PrintUnlistedCall};
 
-bool IsLogServiceId(const WideChar* text) {
+bool IsLogServiceId(const QuorbelixChar* text) {
   if (text == nullptr) return false;
   for (std::size_t index = 0; index < sizeof kLogServiceId / sizeof kLogServiceId[0]; ++index) {
     if (static_cast<char16_t>(text[index]) != kLogServiceId[index]) return false;
@@ -33,7 +33,7 @@ bool IsLogServiceId(const WideChar* text) {
 
 using Self = RecordingObject*;
 
-std::int32_t COMPONENT_CALL QueryInterface(Self self, const void* iid, void** out) {
+std::int32_t QUORBELIX_CALL QueryInterface(Self self, const void* iid, void** out) {
   RecordingHost& host = *self->owner;
   host.Record(*self, unknown_position::kQueryInterface.slot);
   if (self->kind == HostObjectKind::kLogService && host.behaviour().logAnswersILog &&
@@ -46,17 +46,17 @@ std::int32_t COMPONENT_CALL QueryInterface(Self self, const void* iid, void** ou
   return kNoInterface;
 }
 
-std::uint32_t COMPONENT_CALL AddRef(Self self) {
+std::uint32_t QUORBELIX_CALL AddRef(Self self) {
   self->owner->Record(*self, unknown_position::kAddRef.slot);
   return static_cast<std::uint32_t>(++self->references);
 }
 
-std::uint32_t COMPONENT_CALL Release(Self self) {
+std::uint32_t QUORBELIX_CALL Release(Self self) {
   self->owner->Record(*self, unknown_position::kRelease.slot);
   return static_cast<std::uint32_t>(--self->references);
 }
 
-std::int32_t COMPONENT_CALL GetService(Self self, const WideChar* serviceId, void** service) {
+std::int32_t QUORBELIX_CALL GetService(Self self, const QuorbelixChar* serviceId, void** service) {
   RecordingHost& host = *self->owner;
   host.RecordText(*self, host_position::kGetService.slot, serviceId);
   if (service != nullptr && host.behaviour().givesLogService && IsLogServiceId(serviceId)) {
@@ -67,12 +67,12 @@ std::int32_t COMPONENT_CALL GetService(Self self, const WideChar* serviceId, voi
   return kNoInterface;
 }
 
-std::uint32_t COMPONENT_CALL HasService(Self self, const WideChar* serviceId) {
+std::uint32_t QUORBELIX_CALL HasService(Self self, const QuorbelixChar* serviceId) {
   self->owner->RecordText(*self, host_position::kHasService.slot, serviceId);
   return IsLogServiceId(serviceId) ? self->owner->behaviour().hasServiceAnswer : 0;
 }
 
-void COMPONENT_CALL AddService(Self self, const WideChar* serviceId, void** record) {
+void QUORBELIX_CALL AddService(Self self, const QuorbelixChar* serviceId, void** record) {
   RecordingHost& host = *self->owner;
   RecordingObject* added =
       record != nullptr && host.behaviour().givesServiceRecord ? host.AddServiceRecord() : nullptr;
@@ -83,12 +83,12 @@ void COMPONENT_CALL AddService(Self self, const WideChar* serviceId, void** reco
 }
 
 template <int Slot>
-void COMPONENT_CALL TakeText(Self self, const WideChar* text) {
+void QUORBELIX_CALL TakeText(Self self, const QuorbelixChar* text) {
   self->owner->RecordText(*self, Slot, text);
 }
 
 template <int Slot>
-void COMPONENT_CALL Unlisted(Self self) {
+void QUORBELIX_CALL Unlisted(Self self) {
   self->owner->RecordUnlisted(*self, Slot);
 }
 
@@ -241,13 +241,13 @@ void RecordingHost::Record(const RecordingObject& object, int slot) {
           std::this_thread::get_id()});
 }
 
-void RecordingHost::RecordText(const RecordingObject& object, int slot, const WideChar* text) {
+void RecordingHost::RecordText(const RecordingObject& object, int slot, const QuorbelixChar* text) {
   RecordedCall call{object.kind, object.record,
                     slot,        OperationName(object.kind, slot),
                     true,        {},
                     text,        std::this_thread::get_id()};
   if (text != nullptr) {
-    const WideChar* unit = text;
+    const QuorbelixChar* unit = text;
     for (; *unit != 0 && call.text.size() < kLongestText; ++unit) {
       call.text += static_cast<char16_t>(*unit);
     }

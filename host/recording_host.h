@@ -37,8 +37,8 @@ struct RecordedCall {
   int slot;
   const char* operation;  // "unlisted" for a position the contract does not give
   bool hasText;
-  std::u16string text;          // the text argument, copied at the call
-  const WideChar* textPointer;  // and where it was, to check later that it stayed
+  std::u16string text;               // the text argument, copied at the call
+  const QuorbelixChar* textPointer;  // and where it was, to check later that it stayed
   std::thread::id thread;
   bool textTerminated = true;  // false when no terminator came within kLongestText
 };
@@ -114,7 +114,7 @@ class RecordingHost {
 
   // For the operations in the tables.
   void Record(const RecordingObject& object, int slot);
-  void RecordText(const RecordingObject& object, int slot, const WideChar* text);
+  void RecordText(const RecordingObject& object, int slot, const QuorbelixChar* text);
   [[noreturn]] void RecordUnlisted(const RecordingObject& object, int slot);
   RecordingObject* log() { return &log_; }
   RecordingObject* logService() { return &logService_; }

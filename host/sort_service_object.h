@@ -17,8 +17,8 @@ class SortServiceObject : public UnknownObject {
   void Sort(std::int32_t* values, std::int32_t count) const {
     CallSlot<void>(get(), sort_service_position::kSort.slot, values, count);
   }
-  const WideChar* Acknowledge(void* value) const {
-    return CallSlot<const WideChar*>(get(), sort_service_position::kAcknowledge.slot, value);
+  const QuorbelixChar* Acknowledge(void* value) const {
+    return CallSlot<const QuorbelixChar*>(get(), sort_service_position::kAcknowledge.slot, value);
   }
 };
 

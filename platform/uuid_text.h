@@ -9,6 +9,6 @@ namespace quorbelix {
 
 // Fills `out` and returns true when `text` is a well-formed identifier; otherwise leaves `out`
 // untouched and returns false.
-bool ParseUuidText(const WideChar* text, GUID* out);
+bool ParseUuidText(const QuorbelixChar* text, GUID* out);
 
 }  // namespace quorbelix

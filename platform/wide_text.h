@@ -12,6 +12,6 @@ namespace quorbelix {
 // Writes `source`, widened and zero-terminated, into `destination`, which holds `capacity` code
 // units. Text that would not fit (wsprintfW itself has no bound) is not written at all: the
 // destination is left empty and the result is false.
-bool WidenAnsiText(WideChar* destination, std::size_t capacity, const char* source);
+bool WidenAnsiText(QuorbelixChar* destination, std::size_t capacity, const char* source);
 
 }  // namespace quorbelix

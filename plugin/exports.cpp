@@ -13,26 +13,26 @@ using quorbelix::ISortService;
 extern "C" {
 
 // Holds `host`, with one reference taken, for Sort to report to. [no Sort running]
-PLUGIN_EXPORT void COMPONENT_CALL InitializePlugin(IHost* host) {
+PLUGIN_EXPORT void QUORBELIX_CALL InitializePlugin(IHost* host) {
   quorbelix::HeldHost().Hold(host);
 }
 
 // Gives back the reference InitializePlugin took; the host is not used again. [no Sort running]
-PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void* /*unused*/) {
+PLUGIN_EXPORT void QUORBELIX_CALL UninitializePlugin(void* /*unused*/) {
   quorbelix::HeldHost().Drop();
 }
 
 // Also exported as ServiceStop, at the same address: the export list names it twice.
-PLUGIN_EXPORT void COMPONENT_CALL ServiceStart(void* /*unused*/) {}
+PLUGIN_EXPORT void QUORBELIX_CALL ServiceStart(void* /*unused*/) {}
 
 // Fills the host's description record; the record stays the host's. [any thread]
-PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(IPluginInfo* info) {
+PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(IPluginInfo* info) {
   quorbelix::DescribePlugin(info);
 }
 
 // A new sort service object with count 0, owned by the caller from its first AddRef, or null.
 // [any thread]
-PLUGIN_EXPORT ISortService* COMPONENT_CALL GetCppObject(const char* identifier) {
+PLUGIN_EXPORT ISortService* QUORBELIX_CALL GetCppObject(const char* identifier) {
   return quorbelix::CreateService(identifier);
 }
 

@@ -9,26 +9,26 @@ namespace {
 // One recorded text: the record's operation and the library's constant text for it.
 template <typename Record>
 struct TextEntry {
-  void (COMPONENT_CALL Record::*set)(const WideChar* text);
-  const WideChar* text;
+  void (QUORBELIX_CALL Record::*set)(const QuorbelixChar* text);
+  const QuorbelixChar* text;
 };
 
 // In the order the host receives them; the version number goes before the version-and-date text.
 constexpr TextEntry<IPluginInfo> kPluginTexts[] = {
-    {&IPluginInfo::SetAuthor, WIDE_TEXT("Halvek")},
-    {&IPluginInfo::SetDescription, WIDE_TEXT("演示使用VC++编写的插件使用。")},
+    {&IPluginInfo::SetAuthor, QUORBELIX_TEXT("Halvek")},
+    {&IPluginInfo::SetDescription, QUORBELIX_TEXT("演示使用VC++编写的插件使用。")},
     {&IPluginInfo::SetPluginId, PLUGIN_ID},
-    {&IPluginInfo::SetName, WIDE_TEXT("Quorbelix")},
-    {&IPluginInfo::SetVersion, WIDE_TEXT("1.0.0")},
-    {&IPluginInfo::SetVersionText, WIDE_TEXT("Ver1.0.0 20140712")},
+    {&IPluginInfo::SetName, QUORBELIX_TEXT("Quorbelix")},
+    {&IPluginInfo::SetVersion, QUORBELIX_TEXT("1.0.0")},
+    {&IPluginInfo::SetVersionText, QUORBELIX_TEXT("Ver1.0.0 20140712")},
 };
 
 constexpr TextEntry<IServiceInfo> kSortServiceTexts[] = {
-    {&IServiceInfo::SetAuthor, WIDE_TEXT("Halvek")},
+    {&IServiceInfo::SetAuthor, QUORBELIX_TEXT("Halvek")},
     {&IServiceInfo::SetDescription,
-     WIDE_TEXT("本服务接口演示对一个输入的整形数组进行从小到大的排序。")},
-    {&IServiceInfo::SetInterfaceName, WIDE_TEXT("ISortService")},
-    {&IServiceInfo::SetVersion, WIDE_TEXT("Ver1.02 buid201407170126")},
+     QUORBELIX_TEXT("本服务接口演示对一个输入的整形数组进行从小到大的排序。")},
+    {&IServiceInfo::SetInterfaceName, QUORBELIX_TEXT("ISortService")},
+    {&IServiceInfo::SetVersion, QUORBELIX_TEXT("Ver1.02 buid201407170126")},
 };
 
 template <typename Record, std::size_t Count>

@@ -24,9 +24,9 @@ ISortService* CreateService(const char* identifier) {
   // A text that does not end within the buffer can never be the identifier; looking no further
   // than the buffer's length keeps a long text from being read, let alone widened.
   if (std::memchr(identifier, 0, kIdentifierBufferSize) == nullptr) return nullptr;
-  WideChar wide[kIdentifierBufferSize] = {};
+  QuorbelixChar wide[kIdentifierBufferSize] = {};
   if (!WidenAnsiText(wide, kIdentifierBufferSize, identifier)) return nullptr;
-  if (std::basic_string_view<WideChar>(wide) != SORT_SERVICE_ID) return nullptr;
+  if (std::basic_string_view<QuorbelixChar>(wide) != SORT_SERVICE_ID) return nullptr;
   return SortService::Create(&BorrowHeldHost);
 }
 

@@ -130,9 +130,9 @@ void Session::Sort(void* object, std::int32_t* values, std::int32_t count) {
   trace_("  returned");
 }
 
-const WideChar* Session::Acknowledge(void* object, void* value, const std::string& shown) {
+const QuorbelixChar* Session::Acknowledge(void* object, void* value, const std::string& shown) {
   Note(Name(object) + " Acknowledge(" + shown + ")");
-  const WideChar* const text = host::SortServiceObject(object).Acknowledge(value);
+  const QuorbelixChar* const text = host::SortServiceObject(object).Acknowledge(value);
   trace_(text == nullptr ? "  returned null" : "  returned a text");
   return text;
 }

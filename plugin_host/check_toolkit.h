@@ -73,7 +73,7 @@ class Session {
   // ISortService's own operations, for an object of a service with that interface.
   void Sort(void* object, std::int32_t* values, std::int32_t count);
   // `shown` names `value` in the trace.
-  const WideChar* Acknowledge(void* object, void* value, const std::string& shown);
+  const QuorbelixChar* Acknowledge(void* object, void* value, const std::string& shown);
 
   // Takes the first reference and gives it back, so that the object frees itself.
   void Dispose(void* object);

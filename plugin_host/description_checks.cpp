@@ -16,7 +16,7 @@ using host::HostObjectKind;
 using host::RecordedCall;
 using host::RecordingHost;
 
-std::u16string ReadText(const WideChar* text, std::size_t limit) {
+std::u16string ReadText(const QuorbelixChar* text, std::size_t limit) {
   std::u16string copy;
   for (; copy.size() < limit && *text != 0; ++text) copy += static_cast<char16_t>(*text);
   return copy;

@@ -131,7 +131,7 @@ void PrintField(std::string* out, const char* label, const std::u16string& text)
   *out += "\n";
 }
 
-std::u16string TextOf(const WideChar* text) {
+std::u16string TextOf(const QuorbelixChar* text) {
   std::u16string copy;
   if (text != nullptr) {
     for (; *text != 0; ++text) copy += static_cast<char16_t>(*text);

@@ -421,7 +421,7 @@ CheckResult SortRefusesNegativeCounts(const CheckContext& context) {
   });
 }
 
-std::u16string ReadText(const WideChar* text, std::size_t limit, bool* terminated) {
+std::u16string ReadText(const QuorbelixChar* text, std::size_t limit, bool* terminated) {
   std::u16string copy;
   for (; copy.size() < limit && *text != 0; ++text) copy += static_cast<char16_t>(*text);
   *terminated = *text == 0;
@@ -436,10 +436,10 @@ CheckResult SortAcknowledges(const CheckContext& context) {
                                                       {"a marker", kUntouchedMarker},
                                                       {"a pointer to data", &data},
                                                       {"the object", object}};
-      const WideChar* first = nullptr;
+      const QuorbelixChar* first = nullptr;
       std::vector<std::string> problems;
       for (const auto& [name, value] : values) {
-        const WideChar* const text = session.Acknowledge(object, value, name);
+        const QuorbelixChar* const text = session.Acknowledge(object, value, name);
         const std::string with = std::string("Acknowledge(") + name + ")";
         if (text == nullptr) {
           problems.push_back(with + " gave null");

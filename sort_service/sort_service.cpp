@@ -12,17 +12,17 @@
 namespace quorbelix {
 namespace {
 
-constexpr const WideChar* kAcknowledgement = WIDE_TEXT("YES , I GET IT");
-constexpr const WideChar* kReportHeader =
-    WIDE_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果：");
-constexpr const WideChar* kReportRule = WIDE_TEXT(
+constexpr const QuorbelixChar* kAcknowledgement = QUORBELIX_TEXT("YES , I GET IT");
+constexpr const QuorbelixChar* kReportHeader =
+    QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果：");
+constexpr const QuorbelixChar* kReportRule = QUORBELIX_TEXT(
     "-------------------------------------------------------------------------------------");
 
 // IID_ILog, parsed from the log service's identifier text without its braces, as the host's own
 // identifier text is the authority for it. All zeros, which no log answers, if it does not parse.
 GUID LogInterfaceId() {
   constexpr std::size_t kUuidLength = 36;
-  WideChar braceless[kUuidLength + 1] = {};
+  QuorbelixChar braceless[kUuidLength + 1] = {};
   for (std::size_t index = 0; index < kUuidLength; ++index)
     braceless[index] = LOG_SERVICE_ID[index + 1];
   GUID iid = {};
@@ -44,7 +44,7 @@ void Report(IHost& host, const std::int32_t* values, std::int32_t count) {
   if (log != nullptr) {
     log->Write(kReportHeader);
     ForEachValueLine(values, count, [log](const char* text) {
-      WideChar line[kLineSize] = {};
+      QuorbelixChar line[kLineSize] = {};
       WidenAnsiText(line, kLineSize, text);
       log->Write(line);
     });
@@ -88,7 +88,7 @@ void SortService::Sort(std::int32_t* values, std::int32_t count) {
   if (host != nullptr) Report(*host, values, count);
 }
 
-const WideChar* SortService::Acknowledge(void*) {
+const QuorbelixChar* SortService::Acknowledge(void*) {
   return kAcknowledgement;
 }
 

@@ -24,11 +24,11 @@ class SortService final : public ISortService {
   // memory runs out.
   static ISortService* Create(HeldHostSource heldHost);
 
-  HRESULT COMPONENT_CALL QueryInterface(const GUID* iid, void** out) override;
-  std::uint32_t COMPONENT_CALL AddRef() override;
-  std::uint32_t COMPONENT_CALL Release() override;
-  void COMPONENT_CALL Sort(std::int32_t* values, std::int32_t count) override;
-  const WideChar* COMPONENT_CALL Acknowledge(void* value) override;
+  HRESULT QUORBELIX_CALL QueryInterface(const GUID* iid, void** out) override;
+  std::uint32_t QUORBELIX_CALL AddRef() override;
+  std::uint32_t QUORBELIX_CALL Release() override;
+  void QUORBELIX_CALL Sort(std::int32_t* values, std::int32_t count) override;
+  const QuorbelixChar* QUORBELIX_CALL Acknowledge(void* value) override;
 
  private:
   explicit SortService(HeldHostSource heldHost) : heldHost_(heldHost) {}

@@ -49,7 +49,7 @@ TEST_F(DescriptionTest, TextsStayValidAfterTheCall) {
     if (!call.hasText) continue;
     ASSERT_NE(call.textPointer, nullptr) << host::DescribeCall(call);
     std::u16string now;
-    for (const WideChar* unit = call.textPointer; *unit != 0; ++unit)
+    for (const QuorbelixChar* unit = call.textPointer; *unit != 0; ++unit)
       now += static_cast<char16_t>(*unit);
     EXPECT_EQ(now, call.text) << host::DescribeCall(call);
   }

@@ -31,7 +31,7 @@ constexpr int kHostTableSize = 12;
 using HostTable = std::array<host::TableEntry, kHostTableSize>;
 
 template <int Slot>
-void COMPONENT_CALL Unexpected(HeldOnlyByPlugin* self) {
+void QUORBELIX_CALL Unexpected(HeldOnlyByPlugin* self) {
   std::fprintf(stderr, "the plugin called %s[%d], which holding a host never calls\n", self->name,
                Slot);
   std::abort();
@@ -42,7 +42,7 @@ HostTable UnexpectedTable(std::index_sequence<Slots...>) {
   return {{reinterpret_cast<host::TableEntry>(&Unexpected<static_cast<int>(Slots)>)...}};
 }
 
-std::uint32_t COMPONENT_CALL CalledWhenFreed(HeldOnlyByPlugin* self) {
+std::uint32_t QUORBELIX_CALL CalledWhenFreed(HeldOnlyByPlugin* self) {
   self->log->push_back(std::string(self->name) + " called after its last Release");
   return 0;
 }
@@ -59,12 +59,12 @@ const host::TableEntry* FreedTable() {
   return table.data();
 }
 
-std::uint32_t COMPONENT_CALL AddRefHeld(HeldOnlyByPlugin* self) {
+std::uint32_t QUORBELIX_CALL AddRefHeld(HeldOnlyByPlugin* self) {
   self->log->push_back(std::string(self->name) + " AddRef " + std::to_string(++self->references));
   return static_cast<std::uint32_t>(self->references);
 }
 
-std::uint32_t COMPONENT_CALL ReleaseHeld(HeldOnlyByPlugin* self) {
+std::uint32_t QUORBELIX_CALL ReleaseHeld(HeldOnlyByPlugin* self) {
   self->log->push_back(std::string(self->name) + " Release " + std::to_string(--self->references));
   if (self->references == 0) self->table = FreedTable();
   return static_cast<std::uint32_t>(self->references);

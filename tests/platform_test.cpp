@@ -14,9 +14,9 @@
 namespace quorbelix::testing {
 namespace {
 
-std::basic_string<WideChar> Wide(const char* ascii) {
-  std::basic_string<WideChar> wide;
-  for (; *ascii != 0; ++ascii) wide += static_cast<WideChar>(*ascii);
+std::basic_string<QuorbelixChar> Wide(const char* ascii) {
+  std::basic_string<QuorbelixChar> wide;
+  for (; *ascii != 0; ++ascii) wide += static_cast<QuorbelixChar>(*ascii);
   return wide;
 }
 
@@ -50,16 +50,16 @@ TEST(ParseUuidTextTest, RefusesMalformedTextAndLeavesTheResult) {
 }
 
 TEST(WidenAnsiTextTest, WidensTextThatFitsAndRefusesTextThatDoesNot) {
-  WideChar buffer[8];
+  QuorbelixChar buffer[8];
   ASSERT_TRUE(WidenAnsiText(buffer, 8, "{-1 z}"));
-  EXPECT_EQ(std::basic_string<WideChar>(buffer), Wide("{-1 z}"));
+  EXPECT_EQ(std::basic_string<QuorbelixChar>(buffer), Wide("{-1 z}"));
   ASSERT_TRUE(WidenAnsiText(buffer, 8, "seven.."));
-  EXPECT_EQ(std::basic_string<WideChar>(buffer), Wide("seven.."));
+  EXPECT_EQ(std::basic_string<QuorbelixChar>(buffer), Wide("seven.."));
   ASSERT_TRUE(WidenAnsiText(buffer, 8, ""));
   EXPECT_EQ(buffer[0], 0);
   // One byte too many: nothing is written past the buffer, and nothing half-way.
-  WideChar guarded[10];
-  for (WideChar& unit : guarded) unit = 0x7777;
+  QuorbelixChar guarded[10];
+  for (QuorbelixChar& unit : guarded) unit = 0x7777;
   EXPECT_FALSE(WidenAnsiText(guarded + 1, 8, "eight..."));
   EXPECT_EQ(guarded[1], 0);
   EXPECT_EQ(guarded[0], 0x7777);

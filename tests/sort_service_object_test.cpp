@@ -82,10 +82,10 @@ TEST_F(SortServiceObjectTest, QueryWithNullPointersIsRefused) {
 TEST_F(SortServiceObjectTest, AcknowledgeGivesTheSameConstantTextForAnyValue) {
   host::SortServiceObject service = NewService();
   int anything = 0;
-  const WideChar* first = service.Acknowledge(nullptr);
+  const QuorbelixChar* first = service.Acknowledge(nullptr);
   ASSERT_NE(first, nullptr);
   std::u16string text;
-  for (const WideChar* unit = first; *unit != 0; ++unit) text += static_cast<char16_t>(*unit);
+  for (const QuorbelixChar* unit = first; *unit != 0; ++unit) text += static_cast<char16_t>(*unit);
   EXPECT_EQ(text, u"YES , I GET IT");
   EXPECT_EQ(service.Acknowledge(&anything), first);
   EXPECT_EQ(service.Acknowledge(reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef})), first);

@@ -197,7 +197,7 @@ class WindowsAbiTest : public PluginTest, public ::testing::WithParamInterface<s
 
 std::u16string TextAt(std::uint32_t address) {
   std::u16string text;
-  for (const WideChar* unit = reinterpret_cast<const WideChar*>(std::uintptr_t{address});
+  for (const QuorbelixChar* unit = reinterpret_cast<const QuorbelixChar*>(std::uintptr_t{address});
        unit != nullptr && *unit != 0; ++unit) {
     text += static_cast<char16_t>(*unit);
   }

@@ -5,7 +5,7 @@
 namespace quorbelix {
 namespace {
 
-int HexDigitValue(WideChar character) {
+int HexDigitValue(QuorbelixChar character) {
   if (character >= '0' && character <= '9') return character - '0';
   if (character >= 'a' && character <= 'f') return character - 'a' + 10;
   if (character >= 'A' && character <= 'F') return character - 'A' + 10;
@@ -14,7 +14,7 @@ int HexDigitValue(WideChar character) {
 
 // Reads `digits` hexadecimal digits at `*text` and moves past them. Stops at the first character
 // that is not one (the terminator included), so it never reads beyond the end of the text.
-bool ReadHex(const WideChar** text, int digits, std::uint32_t* value) {
+bool ReadHex(const QuorbelixChar** text, int digits, std::uint32_t* value) {
   std::uint32_t result = 0;
   for (int index = 0; index < digits; ++index) {
     const int digit = HexDigitValue((*text)[0]);
@@ -26,7 +26,7 @@ bool ReadHex(const WideChar** text, int digits, std::uint32_t* value) {
   return true;
 }
 
-bool ReadDash(const WideChar** text) {
+bool ReadDash(const QuorbelixChar** text) {
   if ((*text)[0] != '-') return false;
   ++*text;
   return true;
@@ -34,7 +34,7 @@ bool ReadDash(const WideChar** text) {
 
 }  // namespace
 
-bool ParseUuidText(const WideChar* text, GUID* out) {
+bool ParseUuidText(const QuorbelixChar* text, GUID* out) {
   // 8-4-4-4-12 digits; the last two groups are the eight bytes of Data4.
   std::uint32_t data1 = 0, data2 = 0, data3 = 0, byte = 0;
   std::uint8_t data4[8];

@@ -4,7 +4,7 @@
 
 namespace quorbelix {
 
-bool WidenAnsiText(WideChar* destination, std::size_t capacity, const char* source) {
+bool WidenAnsiText(QuorbelixChar* destination, std::size_t capacity, const char* source) {
   if (capacity == 0) return false;
   const std::size_t length = std::strlen(source);
   if (length >= capacity) {

@@ -6,7 +6,7 @@
 
 namespace quorbelix {
 
-bool WidenAnsiText(WideChar* destination, std::size_t capacity, const char* source) {
+bool WidenAnsiText(QuorbelixChar* destination, std::size_t capacity, const char* source) {
   if (capacity == 0) return false;
   // wsprintfW writes up to 1024 code units with no bound of its own. Widening never makes more
   // code units than there are bytes, so text shorter than the buffer always fits.

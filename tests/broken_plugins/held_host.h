@@ -32,7 +32,7 @@ inline void LetGo(bool giveBack) {
 }
 
 inline void SetText(void* object, const quorbelix::host::Position& operation,
-                    const WideChar* text) {
+                    const QuorbelixChar* text) {
   quorbelix::host::CallSlot<void>(object, operation.slot, text);
 }
 

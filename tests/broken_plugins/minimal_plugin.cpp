@@ -16,7 +16,7 @@
 // The exports' calling convention: the component one, unless the build asks for another to
 // make the caller-cleanup fault.
 #ifndef MINIMAL_PLUGIN_EXPORT_CALL
-#define MINIMAL_PLUGIN_EXPORT_CALL COMPONENT_CALL
+#define MINIMAL_PLUGIN_EXPORT_CALL QUORBELIX_CALL
 #endif
 
 namespace {
@@ -62,7 +62,7 @@ struct ServiceObject {
   std::atomic<std::int32_t> references;
 };
 
-std::int32_t COMPONENT_CALL QueryInterface(ServiceObject* self, const void* iid, void** out) {
+std::int32_t QUORBELIX_CALL QueryInterface(ServiceObject* self, const void* iid, void** out) {
   if (iid == nullptr || out == nullptr) return kNoInterface;
   if (kFault != Fault::kAnswersAnyInterface &&
       std::memcmp(iid, kServiceInterfaceId, sizeof kServiceInterfaceId) != 0) {
@@ -73,11 +73,11 @@ std::int32_t COMPONENT_CALL QueryInterface(ServiceObject* self, const void* iid,
   return kOk;
 }
 
-std::uint32_t COMPONENT_CALL AddRef(ServiceObject* self) {
+std::uint32_t QUORBELIX_CALL AddRef(ServiceObject* self) {
   return static_cast<std::uint32_t>(++self->references);
 }
 
-std::uint32_t COMPONENT_CALL Release(ServiceObject* self) {
+std::uint32_t QUORBELIX_CALL Release(ServiceObject* self) {
   const std::int32_t left = --self->references;
   // The shared object is never freed.
   if (left == 0 && kFault != Fault::kSharesOneObject) delete self;
@@ -116,31 +116,34 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
   using namespace quorbelix::host::plugin_info_position;
-  SetText(info, kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+  SetText(info, kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
   if (kFault == Fault::kCallsUnlistedPosition) CallSlot<void>(info, kUnlistedPluginInfoSlot);
   const bool lends = kFault == Fault::kLendsTemporaryTexts;
   SetText(info, kSetDescription,
-          lends ? nullptr : WIDE_TEXT("A minimal plugin for testing the validator."));
-  SetText(info, kSetPluginId, WIDE_TEXT("{5D0B8C3E-91F4-4A27-B6E8-3C1D2F405A61}"));
+          lends ? nullptr : QUORBELIX_TEXT("A minimal plugin for testing the validator."));
+  SetText(info, kSetPluginId, QUORBELIX_TEXT("{5D0B8C3E-91F4-4A27-B6E8-3C1D2F405A61}"));
   // A copy on this function's stack, gone when it returns.
-  volatile WideChar name[] = {'M', 'i', 'n', 'i', 'm', 'a', 'l', 0};
-  SetText(info, kSetName, lends ? const_cast<const WideChar*>(name) : WIDE_TEXT("Minimal"));
+  volatile QuorbelixChar name[] = {'M', 'i', 'n', 'i', 'm', 'a', 'l', 0};
+  SetText(info, kSetName,
+          lends ? const_cast<const QuorbelixChar*>(name) : QUORBELIX_TEXT("Minimal"));
   // Longer than any host reads: 65536 code units and more, none of them 0.
-  static WideChar endless[65536 + 16];
+  static QuorbelixChar endless[65536 + 16];
   if (lends) {
-    for (WideChar& unit : endless) unit = 'x';
+    for (QuorbelixChar& unit : endless) unit = 'x';
   }
-  SetText(info, kSetVersion, lends ? endless : WIDE_TEXT("0.1"));
+  SetText(info, kSetVersion, lends ? endless : QUORBELIX_TEXT("0.1"));
   const bool again = kFault == Fault::kDescribesDifferently && descriptions++ > 0;
-  SetText(info, kSetVersionText, again ? WIDE_TEXT("0.1 again") : WIDE_TEXT("0.1 for tests"));
+  SetText(info, kSetVersionText,
+          again ? QUORBELIX_TEXT("0.1 again") : QUORBELIX_TEXT("0.1 for tests"));
   void* record = nullptr;
-  CallSlot<void>(info, kAddService.slot, WIDE_TEXT("{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}"),
+  CallSlot<void>(info, kAddService.slot, QUORBELIX_TEXT("{7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}"),
                  &record);
   if (record == nullptr) return;
-  SetText(record, service_info_position::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
-  SetText(record, service_info_position::kSetDescription, WIDE_TEXT("Objects with IUnknown only."));
-  SetText(record, service_info_position::kSetInterfaceName, WIDE_TEXT("IMinimal"));
-  SetText(record, service_info_position::kSetVersion, WIDE_TEXT("0.1"));
+  SetText(record, service_info_position::kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
+  SetText(record, service_info_position::kSetDescription,
+          QUORBELIX_TEXT("Objects with IUnknown only."));
+  SetText(record, service_info_position::kSetInterfaceName, QUORBELIX_TEXT("IMinimal"));
+  SetText(record, service_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
   if (kFault != Fault::kKeepsServiceRecord) {
     CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);
   }

@@ -71,7 +71,7 @@ struct SortObject {
   std::atomic<std::int32_t> references;
 };
 
-std::int32_t COMPONENT_CALL QueryInterface(SortObject* self, const void* iid, void** out) {
+std::int32_t QUORBELIX_CALL QueryInterface(SortObject* self, const void* iid, void** out) {
   if (iid == nullptr || out == nullptr ||
       std::memcmp(iid, kSortInterfaceId, sizeof kSortInterfaceId) != 0) {
     return kNoInterface;
@@ -80,11 +80,11 @@ std::int32_t COMPONENT_CALL QueryInterface(SortObject* self, const void* iid, vo
   return kOk;
 }
 
-std::uint32_t COMPONENT_CALL AddRef(SortObject* self) {
+std::uint32_t QUORBELIX_CALL AddRef(SortObject* self) {
   return static_cast<std::uint32_t>(++self->references);
 }
 
-std::uint32_t COMPONENT_CALL Release(SortObject* self) {
+std::uint32_t QUORBELIX_CALL Release(SortObject* self) {
   const std::int32_t left = --self->references;
   if (left == 0) delete self;
   return static_cast<std::uint32_t>(left);
@@ -97,13 +97,13 @@ bool Greater(std::int32_t left, std::int32_t right) {
   return left > right;
 }
 
-void Write(void* log, const WideChar* line) {
+void Write(void* log, const QuorbelixChar* line) {
   CallSlot<std::int32_t>(log, log_position::kWrite.slot, line);
 }
 
 // The value lines: each value's decimal text and three blanks, over as many lines as they need.
 void WriteValues(void* log, const std::int32_t* values, std::int32_t count) {
-  WideChar line[kLineSize] = {};
+  QuorbelixChar line[kLineSize] = {};
   std::size_t length = 0;
   for (std::int32_t index = 0; index < count; ++index) {
     char entry[16];
@@ -121,7 +121,8 @@ void WriteValues(void* log, const std::int32_t* values, std::int32_t count) {
 
 void Report(const std::int32_t* values, std::int32_t count) {
   if (heldHost == nullptr) return;
-  const WideChar* const logServiceId = WIDE_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}");
+  const QuorbelixChar* const logServiceId =
+      QUORBELIX_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}");
   const bool hasService =
       kFault == Fault::kReadsHasServiceAs32Bits
           ? CallSlot<std::uint32_t>(heldHost, host_position::kHasService.slot, logServiceId) != 0
@@ -138,10 +139,11 @@ void Report(const std::int32_t* values, std::int32_t count) {
   CallSlot<std::int32_t>(service, log_service_position::kQueryInterface.slot, kLogInterfaceId,
                          &log);
   if (log != nullptr) {
-    Write(log, WIDE_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
+    Write(log, QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
     WriteValues(log, values, count);
     if (kFault != Fault::kReportsWithoutRule) {
-      Write(log, WIDE_TEXT("-------------------------------------------------------------------"
+      Write(log,
+            QUORBELIX_TEXT("-------------------------------------------------------------------"
                            "------------------"));
     }
   }
@@ -156,7 +158,7 @@ void Report(const std::int32_t* values, std::int32_t count) {
   CallSlot<std::uint32_t>(service, log_service_position::kRelease.slot);
 }
 
-void COMPONENT_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) {
+void QUORBELIX_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) {
   if (kFault == Fault::kAbortsInSort) std::abort();
   if (kFault == Fault::kCrashesInSort) {
     volatile int* volatile nowhere = nullptr;
@@ -184,23 +186,23 @@ void COMPONENT_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) 
 
 extern "C" {
 // Acknowledge's text, named for the assembly versions of Acknowledge.
-extern const WideChar kAcknowledgementText[];
-const WideChar kAcknowledgementText[] = WIDE_TEXT("YES , I GET IT");
-const WideChar* COMPONENT_CALL Acknowledge(void*, void*);
-PLUGIN_EXPORT void COMPONENT_CALL ServiceStart(void*);
+extern const QuorbelixChar kAcknowledgementText[];
+const QuorbelixChar kAcknowledgementText[] = QUORBELIX_TEXT("YES , I GET IT");
+const QuorbelixChar* QUORBELIX_CALL Acknowledge(void*, void*);
+PLUGIN_EXPORT void QUORBELIX_CALL ServiceStart(void*);
 }
 
 #if MINIMAL_PLUGIN_ASM_FAULT != 1 && MINIMAL_PLUGIN_ASM_FAULT != 2 && MINIMAL_PLUGIN_ASM_FAULT != 5
 // Also exported as ServiceStop.
-void COMPONENT_CALL ServiceStart(void*) {}
+void QUORBELIX_CALL ServiceStart(void*) {}
 #endif
 
 #if MINIMAL_PLUGIN_ASM_FAULT != 3 && MINIMAL_PLUGIN_ASM_FAULT != 4 && MINIMAL_PLUGIN_ASM_FAULT != 6
-const WideChar* COMPONENT_CALL Acknowledge(void*, void*) {
+const QuorbelixChar* QUORBELIX_CALL Acknowledge(void*, void*) {
   if (kFault != Fault::kAcknowledgesWithCopies) return kAcknowledgementText;
-  static WideChar copies[2][sizeof kAcknowledgementText / sizeof kAcknowledgementText[0]];
+  static QuorbelixChar copies[2][sizeof kAcknowledgementText / sizeof kAcknowledgementText[0]];
   static int next = 0;
-  WideChar* const copy = copies[next++ % 2];
+  QuorbelixChar* const copy = copies[next++ % 2];
   std::memcpy(copy, kAcknowledgementText, sizeof kAcknowledgementText);
   return copy;
 }
@@ -244,35 +246,35 @@ const TableEntry kSwappedTable[] = {
 
 extern "C" {
 
-PLUGIN_EXPORT void COMPONENT_CALL InitializePlugin(void* host) {
+PLUGIN_EXPORT void QUORBELIX_CALL InitializePlugin(void* host) {
   Hold(host);
 }
 
-PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void*) {
+PLUGIN_EXPORT void QUORBELIX_CALL UninitializePlugin(void*) {
   LetGo(true);
 }
 
-PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(void* info) {
-  SetText(info, plugin_info_position::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
+PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
+  SetText(info, plugin_info_position::kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
   SetText(info, plugin_info_position::kSetDescription,
-          WIDE_TEXT("A minimal sort plugin for testing the validator."));
+          QUORBELIX_TEXT("A minimal sort plugin for testing the validator."));
   SetText(info, plugin_info_position::kSetPluginId,
-          WIDE_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
-  SetText(info, plugin_info_position::kSetName, WIDE_TEXT("Minimal sort"));
-  SetText(info, plugin_info_position::kSetVersion, WIDE_TEXT("0.1"));
-  SetText(info, plugin_info_position::kSetVersionText, WIDE_TEXT("0.1 for tests"));
+          QUORBELIX_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
+  SetText(info, plugin_info_position::kSetName, QUORBELIX_TEXT("Minimal sort"));
+  SetText(info, plugin_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
+  SetText(info, plugin_info_position::kSetVersionText, QUORBELIX_TEXT("0.1 for tests"));
   void* record = nullptr;
   CallSlot<void>(info, plugin_info_position::kAddService.slot,
-                 WIDE_TEXT("{4208E4A4-F017-495a-81AA-D650DA613F02}"), &record);
+                 QUORBELIX_TEXT("{4208E4A4-F017-495a-81AA-D650DA613F02}"), &record);
   if (record == nullptr && kFault != Fault::kDiesWithoutServiceRecord) return;
-  SetText(record, service_info_position::kSetAuthor, WIDE_TEXT("Quorbelix tests"));
-  SetText(record, service_info_position::kSetDescription, WIDE_TEXT("Sorts, exchanging."));
-  SetText(record, service_info_position::kSetInterfaceName, WIDE_TEXT("ISortService"));
-  SetText(record, service_info_position::kSetVersion, WIDE_TEXT("0.1"));
+  SetText(record, service_info_position::kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
+  SetText(record, service_info_position::kSetDescription, QUORBELIX_TEXT("Sorts, exchanging."));
+  SetText(record, service_info_position::kSetInterfaceName, QUORBELIX_TEXT("ISortService"));
+  SetText(record, service_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
   CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);
 }
 
-PLUGIN_EXPORT void* COMPONENT_CALL GetCppObject(const char* identifier) {
+PLUGIN_EXPORT void* QUORBELIX_CALL GetCppObject(const char* identifier) {
   if (identifier == nullptr || std::strlen(identifier) != sizeof kServiceId - 1 ||
       std::memcmp(identifier, kServiceId, sizeof kServiceId - 1) != 0) {
     return nullptr;

@@ -2,9 +2,9 @@
 #include "platform/abi.h"
 
 extern "C" {
-PLUGIN_EXPORT void COMPONENT_CALL InitializePlugin(void*) {}
-PLUGIN_EXPORT void COMPONENT_CALL UninitializePlugin(void*) {}
-PLUGIN_EXPORT void COMPONENT_CALL ServiceStart(void*) {}
-PLUGIN_EXPORT void COMPONENT_CALL ServiceStop(void*) {}
-PLUGIN_EXPORT void COMPONENT_CALL GetPluginInfo(void*) {}
+PLUGIN_EXPORT void QUORBELIX_CALL InitializePlugin(void*) {}
+PLUGIN_EXPORT void QUORBELIX_CALL UninitializePlugin(void*) {}
+PLUGIN_EXPORT void QUORBELIX_CALL ServiceStart(void*) {}
+PLUGIN_EXPORT void QUORBELIX_CALL ServiceStop(void*) {}
+PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void*) {}
 }
