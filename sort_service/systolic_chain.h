@@ -1,0 +1,207 @@
+// The exchange sort as a systolic chain: many consecutive passes carried through one walk over the
+// values, in vector registers. Written once over lane traits; each kernel file instantiates it for
+// its instruction set.
+//
+// Pass i holds a running value r and turns the stream of later values into the stream it leaves:
+// for each value x it keeps min(r, x) and passes on max(r, x), which is the pair that exchanging
+// exactly when x < r leaves (with equal values both give the same pair). Pass i + 1 reads exactly
+// the stream pass i leaves, from one position later, so K passes are K stages of a chain and one
+// walk carries them all: each value meets every stage in the order the loop shows it to them, so
+// every decision and the final array are the loop's own, and the running values at the end are the
+// final values of positions i ... i + K - 1. Every running value starts at the largest value, which
+// the first real value replaces, equal or not; values past the end read as the largest value and
+// change nothing.
+//
+// Laid out in G registers of L lanes (K = L * G stages), stage k sits in register k mod G, lane
+// L - 1 - k / G. At every step each stage takes the value its predecessor passed on at the step
+// before: register g > 0 the one in the same lane of register g - 1; register 0 those of register
+// G - 1 moved down one lane, the next input value entering its top lane. What register G - 1 passes
+// on from lane 0 is finished and moves into the top of the queue the input values leave, so after
+// L steps the queue holds L finished values, stored K positions behind the block just read, in
+// place. A step is 2G minimum and maximum instructions and two one-lane moves for K decisions; the
+// chain needs 2G + 2 registers.
+//
+// A kernel file defines QUORBELIX_KERNEL_TARGET, its instruction set's marker from
+// kernel_target.h, before including this header, and its lane traits in an unnamed namespace, so
+// that each instruction set's instances stay in its own file:
+//   Vector, kLanes          the register type and its number of 32-bit lanes
+//   Load(from), Store(to, vector), Largest()   (Largest: every lane the largest 32-bit value)
+//   Min(a, b), Max(a, b)    lane by lane, signed
+//   ShiftIn(a, b)           a's lanes 1 ... L - 1 in lanes 0 ... L - 2, and b's lane 0 in lane L -
+//   1
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "sort_service/kernel_target.h"
+#include "sort_service/kernels.h"
+#include "sort_service/sweep_plan.h"
+
+#ifndef QUORBELIX_KERNEL_TARGET
+#error "define QUORBELIX_KERNEL_TARGET before including sort_service/systolic_chain.h"
+#endif
+#define QUORBELIX_KERNEL_INLINE QUORBELIX_ALWAYS_INLINE QUORBELIX_KERNEL_TARGET
+
+namespace quorbelix::exchange_sort {
+
+// The registers of a chain of kRegisters registers between two steps.
+template <class Lanes, std::size_t kRegisters>
+struct ChainRegisters {
+  typename Lanes::Vector running[kRegisters];
+  typename Lanes::Vector passedOn[kRegisters];  // what each register passed on at the last step
+  typename Lanes::Vector queue;  // the input block's values not yet entered, then finished ones
+};
+
+// One stage's decision: it keeps the smaller value and passes on the larger.
+template <class Lanes>
+QUORBELIX_KERNEL_INLINE void Decide(typename Lanes::Vector& running,
+                                    typename Lanes::Vector& passedOn,
+                                    typename Lanes::Vector value) {
+  passedOn = Lanes::Max(running, value);
+  running = Lanes::Min(running, value);
+}
+
+// The highest register first, so that each takes what the one below passed on at the step before.
+template <class Lanes, std::size_t kRegisters, std::size_t... kFromTop>
+QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
+                                  std::index_sequence<kFromTop...>) {
+  const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
+  const typename Lanes::Vector entering = Lanes::ShiftIn(last, chain.queue);
+  chain.queue = Lanes::ShiftIn(chain.queue, last);
+  (Decide<Lanes>(chain.running[kRegisters - 1 - kFromTop],
+                 chain.passedOn[kRegisters - 1 - kFromTop],
+                 chain.passedOn[kRegisters - 2 - kFromTop]),
+   ...);
+  Decide<Lanes>(chain.running[0], chain.passedOn[0], entering);
+}
+
+// L steps: every value of the queue enters, and it fills with L finished values.
+template <class Lanes, std::size_t kRegisters, std::size_t... kSteps>
+QUORBELIX_KERNEL_INLINE void StepThroughBlock(ChainRegisters<Lanes, kRegisters>& chain,
+                                              std::index_sequence<kSteps...>) {
+  ((static_cast<void>(kSteps), Step(chain, std::make_index_sequence<kRegisters - 1>())), ...);
+}
+
+template <class Lanes, std::size_t kRegisters>
+QUORBELIX_KERNEL_INLINE void StepThroughBlock(ChainRegisters<Lanes, kRegisters>& chain) {
+  StepThroughBlock(chain, std::make_index_sequence<Lanes::kLanes>());
+}
+
+// The first `count` (fewer than a block's) values at `from`, the largest value in the other lanes.
+template <class Lanes>
+QUORBELIX_KERNEL_INLINE typename Lanes::Vector LoadPartial(const std::int32_t* from,
+                                                           std::size_t count) {
+  std::int32_t lanes[Lanes::kLanes];
+  for (std::size_t lane = 0; lane < Lanes::kLanes; ++lane)
+    lanes[lane] = lane < count ? from[lane] : std::numeric_limits<std::int32_t>::max();
+  return Lanes::Load(lanes);
+}
+
+template <class Lanes>
+QUORBELIX_KERNEL_INLINE void StorePartial(std::int32_t* to, std::size_t count,
+                                          typename Lanes::Vector values) {
+  std::int32_t lanes[Lanes::kLanes];
+  Lanes::Store(lanes, values);
+  for (std::size_t lane = 0; lane < count; ++lane) to[lane] = lanes[lane];
+}
+
+// Stage k's running value, the final value of position k, in lane L - 1 - k / G of register k % G.
+template <class Lanes, std::size_t kRegisters>
+QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count,
+                                          const ChainRegisters<Lanes, kRegisters>& chain) {
+  for (std::size_t reg = 0; reg < kRegisters; ++reg) {
+    std::int32_t lanes[Lanes::kLanes];
+    Lanes::Store(lanes, chain.running[reg]);
+    for (std::size_t stage = reg, lane = Lanes::kLanes; stage < count && lane > 0;
+         stage += kRegisters)
+      first[stage] = lanes[--lane];
+  }
+}
+
+// Passes 0 ... L * kRegisters - 1 of the exchange sort of first[0, length), in one walk. The hot
+// loops keep every register of the chain in a processor register: no load or store to the stack.
+template <class Lanes, std::size_t kRegisters>
+QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
+  constexpr std::size_t kLanes = Lanes::kLanes;
+  constexpr std::size_t kStages = kLanes * kRegisters;
+  ChainRegisters<Lanes, kRegisters> chain;
+  for (std::size_t reg = 0; reg < kRegisters; ++reg)
+    chain.running[reg] = chain.passedOn[reg] = Lanes::Largest();
+  const SweepPlan plan = PlanSweep(length, kLanes, kRegisters);
+
+  // While the chain fills, what leaves it is the largest value, which goes nowhere.
+  std::int32_t* read = first;
+  for (const std::int32_t* const end = first + plan.fillBlocks * kLanes; read != end;
+       read += kLanes) {
+    chain.queue = Lanes::Load(read);
+    StepThroughBlock(chain);
+  }
+  // The first kStages values stored are again the largest: they land on positions 0 ... K - 1,
+  // already read, which the running values take at the end.
+  for (const std::int32_t* const end = first + plan.fullBlocks * kLanes; read != end;
+       read += kLanes) {
+    chain.queue = Lanes::Load(read);
+    StepThroughBlock(chain);
+    Lanes::Store(read - kStages, chain.queue);
+  }
+
+  std::size_t block = plan.fullBlocks;
+  const std::size_t lastCount = length % kLanes;
+  if (plan.partialBlock) {
+    chain.queue = LoadPartial<Lanes>(read, lastCount);
+    StepThroughBlock(chain);
+    if (block >= kRegisters) Lanes::Store(first + (block - kRegisters) * kLanes, chain.queue);
+    ++block;
+  }
+  // The drain: only the largest value enters while the last values move through.
+  const std::size_t drainEnd = plan.allBlocks - (plan.partialBlock ? 1 : 0);
+  for (; block < drainEnd; ++block) {
+    chain.queue = Lanes::Largest();
+    StepThroughBlock(chain);
+    if (block >= kRegisters) Lanes::Store(first + (block - kRegisters) * kLanes, chain.queue);
+  }
+  if (plan.partialBlock) {
+    chain.queue = Lanes::Largest();
+    StepThroughBlock(chain);
+    StorePartial<Lanes>(first + (block - kRegisters) * kLanes, lastCount, chain.queue);
+  }
+  StoreRunning(first, length < kStages ? length : kStages, chain);
+}
+
+// A chain of kRegistersOfTier registers, used while at least kMinimumLengthOfTier values remain.
+template <std::size_t kRegistersOfTier, std::size_t kMinimumLengthOfTier>
+struct Tier {
+  static constexpr std::size_t kRegisters = kRegistersOfTier;
+  static constexpr std::size_t kMinimumLength = kMinimumLengthOfTier;
+};
+
+template <class Lanes, class OneTier>
+QUORBELIX_KERNEL_INLINE bool SweepIfLongEnough(std::int32_t* first, std::size_t length,
+                                               std::size_t* stages) {
+  static_assert(OneTier::kMinimumLength >= Lanes::kLanes * OneTier::kRegisters,
+                "a sweep never starts past the last value");
+  if (length < OneTier::kMinimumLength) return false;
+  Sweep<Lanes, OneTier::kRegisters>(first, length);
+  *stages = Lanes::kLanes * OneTier::kRegisters;
+  return true;
+}
+
+// The whole sort: sweeps of the longest chain the values still to sort are long enough for (tiers
+// longest first), then the register loop for the last few.
+template <class Lanes, class... Tiers>
+QUORBELIX_KERNEL_INLINE void SortBySweeps(std::int32_t* values, std::int32_t count) {
+  if (count < 2) return;
+  const std::size_t all = static_cast<std::size_t>(count);
+  std::size_t done = 0;  // positions before this one hold their final values
+  for (;;) {
+    std::size_t stages = 0;
+    if (!(SweepIfLongEnough<Lanes, Tiers>(values + done, all - done, &stages) || ...)) break;
+    done += stages;
+  }
+  SortByRegisterLoop(values + done, all - done);
+}
+
+}  // namespace quorbelix::exchange_sort
