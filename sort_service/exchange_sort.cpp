@@ -57,18 +57,6 @@ const char* KernelRequested() {
   return std::getenv(kKernelVariable);
 }
 
-void ChooseAndSort(std::int32_t* values, std::int32_t count);
-
-// The kernel ExchangeSort calls: first a stand-in that chooses and installs the real one. Threads
-// that race on the first call choose the same kernel, so no lock is needed.
-std::atomic<Kernel> chosenKernel{ChooseAndSort};
-
-void ChooseAndSort(std::int32_t* values, std::int32_t count) {
-  const Kernel kernel = KernelFor(ChosenInstructionSet());
-  chosenKernel.store(kernel, std::memory_order_relaxed);
-  kernel(values, count);
-}
-
 }  // namespace
 
 const char* InstructionSetName(InstructionSet instructionSet) {
@@ -102,7 +90,15 @@ InstructionSet Choose(const char* requested, InstructionSets runnable) {
 }
 
 InstructionSet ChosenInstructionSet() {
-  return Choose(KernelRequested(), Runnable());
+  // Threads that race on the first call choose the same kernel, so no lock is needed.
+  constexpr int kNotChosen = -1;
+  static std::atomic<int> chosen{kNotChosen};
+  int known = chosen.load(std::memory_order_relaxed);
+  if (known == kNotChosen) {
+    known = static_cast<int>(Choose(KernelRequested(), Runnable()));
+    chosen.store(known, std::memory_order_relaxed);
+  }
+  return static_cast<InstructionSet>(known);
 }
 
 bool SortWith(InstructionSet instructionSet, std::int32_t* values, std::int32_t count) {
@@ -114,7 +110,7 @@ bool SortWith(InstructionSet instructionSet, std::int32_t* values, std::int32_t 
 }  // namespace exchange_sort
 
 void ExchangeSort(std::int32_t* values, std::int32_t count) {
-  exchange_sort::chosenKernel.load(std::memory_order_relaxed)(values, count);
+  exchange_sort::KernelFor(exchange_sort::ChosenInstructionSet())(values, count);
 }
 
 }  // namespace quorbelix

@@ -45,7 +45,7 @@ constexpr InstructionSets Only(InstructionSet instructionSet) {
 InstructionSet Choose(const char* requested, InstructionSets runnable);
 
 // The kernel ExchangeSort uses: Choose with the environment's QUORBELIX_SORT_KERNEL and the kernels
-// this processor runs, fixed on ExchangeSort's first call.
+// this processor runs, fixed on the first call of this or of ExchangeSort.
 InstructionSet ChosenInstructionSet();
 
 // Sorts with the kernel of `instructionSet`, as ExchangeSort does. Returns false, leaving the

@@ -47,9 +47,9 @@ void SortByRegisterLoop(std::int32_t* values, std::size_t count) {
 // Each chain needs 2G + 2 integer registers beside the pointers it walks with.
 void SortPortable(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<ScalarLanes, Tier<4, 64>>(values, count);
+  SortBySweeps<ScalarLanes, Tier<4, 4>>(values, count);
 #else
-  SortBySweeps<ScalarLanes, Tier<1, 16>>(values, count);
+  SortBySweeps<ScalarLanes, Tier<2, 2>>(values, count);
 #endif
 }
 
