@@ -40,9 +40,9 @@ struct Avx2Lanes {
 
 QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<Avx2Lanes, Tier<7, 56>, Tier<3, 24>, Tier<1, 8>>(values, count);
+  SortBySweeps<Avx2Lanes, Tier<4, 32>, Tier<3, 24>, Tier<1, 8>>(values, count);
 #else
-  SortBySweeps<Avx2Lanes, Tier<3, 24>, Tier<1, 8>>(values, count);
+  SortBySweeps<Avx2Lanes, Tier<1, 8>>(values, count);
 #endif
 }
 

@@ -59,9 +59,9 @@ struct Avx512Lanes {
 
 QUORBELIX_KERNEL_TARGET void QUORBELIX_AVX512_SORT(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_AVX512_REGISTERS >= 32
-  SortBySweeps<Avx512Lanes, Tier<8, 128>, Tier<4, 64>, Tier<2, 32>, Tier<1, 16>>(values, count);
+  SortBySweeps<Avx512Lanes, Tier<6, 96>, Tier<4, 64>, Tier<2, 32>, Tier<1, 16>>(values, count);
 #else
-  SortBySweeps<Avx512Lanes, Tier<3, 48>, Tier<1, 16>>(values, count);
+  SortBySweeps<Avx512Lanes, Tier<1, 16>>(values, count);
 #endif
 }
 

@@ -108,17 +108,30 @@ QUORBELIX_KERNEL_INLINE void StorePartial(std::int32_t* to, std::size_t count,
   for (std::size_t lane = 0; lane < count; ++lane) to[lane] = lanes[lane];
 }
 
+// Every register indexed by a constant, here and in the steps, so that the chain lives in
+// processor registers and never in memory.
+template <class Lanes, std::size_t kRegisters, std::size_t... kRegister>
+QUORBELIX_KERNEL_INLINE void Fill(ChainRegisters<Lanes, kRegisters>& chain,
+                                  std::index_sequence<kRegister...>) {
+  ((chain.running[kRegister] = chain.passedOn[kRegister] = Lanes::Largest()), ...);
+}
+
 // Stage k's running value, the final value of position k, in lane L - 1 - k / G of register k % G.
 template <class Lanes, std::size_t kRegisters>
+QUORBELIX_KERNEL_INLINE void StoreRunningOf(std::size_t reg, typename Lanes::Vector running,
+                                            std::int32_t* first, std::size_t count) {
+  std::int32_t lanes[Lanes::kLanes];
+  Lanes::Store(lanes, running);
+  for (std::size_t stage = reg, lane = Lanes::kLanes; stage < count && lane > 0;
+       stage += kRegisters)
+    first[stage] = lanes[--lane];
+}
+
+template <class Lanes, std::size_t kRegisters, std::size_t... kRegister>
 QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count,
-                                          const ChainRegisters<Lanes, kRegisters>& chain) {
-  for (std::size_t reg = 0; reg < kRegisters; ++reg) {
-    std::int32_t lanes[Lanes::kLanes];
-    Lanes::Store(lanes, chain.running[reg]);
-    for (std::size_t stage = reg, lane = Lanes::kLanes; stage < count && lane > 0;
-         stage += kRegisters)
-      first[stage] = lanes[--lane];
-  }
+                                          const ChainRegisters<Lanes, kRegisters>& chain,
+                                          std::index_sequence<kRegister...>) {
+  (StoreRunningOf<Lanes, kRegisters>(kRegister, chain.running[kRegister], first, count), ...);
 }
 
 // Passes 0 ... L * kRegisters - 1 of the exchange sort of first[0, length), in one walk. The hot
@@ -128,8 +141,7 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
   constexpr std::size_t kLanes = Lanes::kLanes;
   constexpr std::size_t kStages = kLanes * kRegisters;
   ChainRegisters<Lanes, kRegisters> chain;
-  for (std::size_t reg = 0; reg < kRegisters; ++reg)
-    chain.running[reg] = chain.passedOn[reg] = Lanes::Largest();
+  Fill(chain, std::make_index_sequence<kRegisters>());
   const SweepPlan plan = PlanSweep(length, kLanes, kRegisters);
 
   // While the chain fills, what leaves it is the largest value, which goes nowhere.
@@ -168,7 +180,8 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
     StepThroughBlock(chain);
     StorePartial<Lanes>(first + (block - kRegisters) * kLanes, lastCount, chain.queue);
   }
-  StoreRunning(first, length < kStages ? length : kStages, chain);
+  StoreRunning(first, length < kStages ? length : kStages, chain,
+               std::make_index_sequence<kRegisters>());
 }
 
 // A chain of kRegistersOfTier registers, used while at least kMinimumLengthOfTier values remain.

@@ -142,8 +142,7 @@ TEST(InstructionSetTest, RunsWhatTheProcessorHas) {
   EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kSse2), __builtin_cpu_supports("sse2") != 0);
   EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kSse41), __builtin_cpu_supports("sse4.1") != 0);
   EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kAvx2), __builtin_cpu_supports("avx2") != 0);
-  EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kAvx512),
-            __builtin_cpu_supports("avx512f") != 0);
+  EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kAvx512), __builtin_cpu_supports("avx512f") != 0);
 }
 #endif
 
@@ -166,17 +165,18 @@ TEST(KernelChoiceTest, TheNamedKernelWhenItRunsOtherwiseTheWidest) {
     exchange_sort::InstructionSets runnable;
     InstructionSet chosen;
   } kCases[] = {
-      {nullptr, kZen3, kAvx2},        {nullptr, kEveryOne, kAvx512},  {nullptr, kOldX86, kSse2},
-      {nullptr, kOther, kPortable},   {"portable", kZen3, kPortable}, {"sse2", kZen3, kSse2},
-      {"sse41", kZen3, kSse41},       {"avx2", kEveryOne, kAvx2},     {"avx512", kEveryOne, kAvx512},
-      {"avx512", kZen3, kAvx2},       {"avx2", kOldX86, kSse2},       {"sse41", kOther, kPortable},
-      {"", kZen3, kAvx2},             {"AVX2", kOldX86, kSse2},       {"avx", kEveryOne, kAvx512},
-      {"avx2 ", kZen3, kAvx2},        {"sse4.1", kZen3, kAvx2},       {"unknown", kOther, kPortable},
+      {nullptr, kZen3, kAvx2},      {nullptr, kEveryOne, kAvx512},  {nullptr, kOldX86, kSse2},
+      {nullptr, kOther, kPortable}, {"portable", kZen3, kPortable}, {"sse2", kZen3, kSse2},
+      {"sse41", kZen3, kSse41},     {"avx2", kEveryOne, kAvx2},     {"avx512", kEveryOne, kAvx512},
+      {"avx512", kZen3, kAvx2},     {"avx2", kOldX86, kSse2},       {"sse41", kOther, kPortable},
+      {"", kZen3, kAvx2},           {"AVX2", kOldX86, kSse2},       {"avx", kEveryOne, kAvx512},
+      {"avx2 ", kZen3, kAvx2},      {"sse4.1", kZen3, kAvx2},       {"unknown", kOther, kPortable},
   };
   for (const auto& each : kCases) {
     SCOPED_TRACE(each.requested == nullptr ? "(none)" : each.requested);
-    EXPECT_EQ(exchange_sort::InstructionSetName(exchange_sort::Choose(each.requested, each.runnable)),
-              std::string(exchange_sort::InstructionSetName(each.chosen)));
+    EXPECT_EQ(
+        exchange_sort::InstructionSetName(exchange_sort::Choose(each.requested, each.runnable)),
+        std::string(exchange_sort::InstructionSetName(each.chosen)));
   }
 }
 
@@ -189,7 +189,8 @@ TEST(KernelVariableTest, ExchangeSortUsesTheKernelItNames) {
   for (InstructionSet each : exchange_sort::kInstructionSets)
     if (exchange_sort::CanRun(each)) expected = each;
   for (InstructionSet each : exchange_sort::kInstructionSets)
-    if (exchange_sort::CanRun(each) && std::string(requested) == exchange_sort::InstructionSetName(each))
+    if (exchange_sort::CanRun(each) &&
+        std::string(requested) == exchange_sort::InstructionSetName(each))
       expected = each;
   Values values = {3, 1, 2};
   ExchangeSort(values.data(), 3);
