@@ -38,12 +38,17 @@ struct Avx2Lanes {
 
 }  // namespace
 
+// The last few values go to the SSE4.1 kernel, whose shorter chains fill and drain sooner; every
+// processor with AVX2 has SSE4.1.
 QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) {
+  if (count < 2) return;
+  const std::size_t all = static_cast<std::size_t>(count);
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<Avx2Lanes, Tier<4, 32>, Tier<3, 24>, Tier<1, 8>>(values, count);
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<7, 112>>(values, all);
 #else
-  SortBySweeps<Avx2Lanes, Tier<1, 8>>(values, count);
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 48>>(values, all);
 #endif
+  SortSse41(values + done, static_cast<std::int32_t>(all - done));
 }
 
 }  // namespace quorbelix::exchange_sort

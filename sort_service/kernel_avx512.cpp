@@ -19,6 +19,7 @@
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's _mm512_min_epi32 and _mm512_max_epi32 start from _mm512_undefined_epi32, which it then
 // takes for a value used uninitialised.
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <immintrin.h>
@@ -57,12 +58,18 @@ struct Avx512Lanes {
 
 }  // namespace
 
+// The last few values go to the AVX2 kernel, whose shorter chains fill and drain sooner; every
+// processor with AVX-512F has AVX2.
 QUORBELIX_KERNEL_TARGET void QUORBELIX_AVX512_SORT(std::int32_t* values, std::int32_t count) {
+  if (count < 2) return;
+  const std::size_t all = static_cast<std::size_t>(count);
 #if QUORBELIX_AVX512_REGISTERS >= 32
-  SortBySweeps<Avx512Lanes, Tier<6, 96>, Tier<4, 64>, Tier<2, 32>, Tier<1, 16>>(values, count);
+  const std::size_t done =
+      SweepWhileLongEnough<Avx512Lanes, Tier<8, 256>, Tier<4, 128>>(values, all);
 #else
-  SortBySweeps<Avx512Lanes, Tier<1, 16>>(values, count);
+  const std::size_t done = SweepWhileLongEnough<Avx512Lanes, Tier<2, 64>>(values, all);
 #endif
+  SortAvx2(values + done, static_cast<std::int32_t>(all - done));
 }
 
 }  // namespace quorbelix::exchange_sort

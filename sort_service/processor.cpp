@@ -75,11 +75,13 @@ bool ProcessorRuns(InstructionSet instructionSet) {
       return (leaf1.edx & kSse2) != 0;
     case InstructionSet::kSse41:
       return (leaf1.edx & kSse2) != 0 && (leaf1.ecx & kSsse3) != 0 && (leaf1.ecx & kSse41) != 0;
+    // Each wider kernel finishes with the one below it.
     case InstructionSet::kAvx2:
-      return (leaf1.ecx & kAvx) != 0 && (Cpuid(7, 0).ebx & kAvx2) != 0 &&
-             SystemSaves(kYmmState, leaf1);
+      return ProcessorRuns(InstructionSet::kSse41) && (leaf1.ecx & kAvx) != 0 &&
+             (Cpuid(7, 0).ebx & kAvx2) != 0 && SystemSaves(kYmmState, leaf1);
     case InstructionSet::kAvx512:
-      return (Cpuid(7, 0).ebx & kAvx512f) != 0 && SystemSaves(kZmmState, leaf1);
+      return ProcessorRuns(InstructionSet::kAvx2) && (Cpuid(7, 0).ebx & kAvx512f) != 0 &&
+             SystemSaves(kZmmState, leaf1);
   }
 #endif
   return false;

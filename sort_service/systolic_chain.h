@@ -38,7 +38,6 @@
 
 #include "sort_service/kernel_target.h"
 #include "sort_service/kernels.h"
-#include "sort_service/sweep_plan.h"
 
 #ifndef QUORBELIX_KERNEL_TARGET
 #error "define QUORBELIX_KERNEL_TARGET before including sort_service/systolic_chain.h"
@@ -134,54 +133,64 @@ QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count
   (StoreRunningOf<Lanes, kRegisters>(kRegister, chain.running[kRegister], first, count), ...);
 }
 
-// Passes 0 ... L * kRegisters - 1 of the exchange sort of first[0, length), in one walk. The hot
-// loops keep every register of the chain in a processor register: no load or store to the stack.
+// The chain's fill: the first G blocks, each loaded in its turn; what leaves the chain meanwhile
+// is the largest value, which goes nowhere.
+template <class Lanes, std::size_t kRegisters, std::size_t... kBlock>
+QUORBELIX_KERNEL_INLINE void FillFrom(ChainRegisters<Lanes, kRegisters>& chain,
+                                      const std::int32_t* first, std::index_sequence<kBlock...>) {
+  ((chain.queue = Lanes::Load(first + kBlock * Lanes::kLanes), StepThroughBlock(chain)), ...);
+}
+
+// The chain's drain but its last block: only the largest value enters while the last values move
+// through, a block of them finished after each block of steps.
+template <class Lanes, std::size_t kRegisters, std::size_t... kBlock>
+QUORBELIX_KERNEL_INLINE void DrainTo(ChainRegisters<Lanes, kRegisters>& chain,
+                                     [[maybe_unused]] std::int32_t* write,
+                                     std::index_sequence<kBlock...>) {
+  ((chain.queue = Lanes::Largest(), StepThroughBlock(chain),
+    Lanes::Store(write + kBlock * Lanes::kLanes, chain.queue)),
+   ...);
+}
+
+// Passes 0 ... K - 1 (K = L * kRegisters) of the exchange sort of first[0, length), in one walk;
+// `length` is at least K. The fill and the drain are unrolled, so the one loop left is the hot
+// loop, which keeps every register of the chain in a processor register. Every position reached
+// lies within the values: no index is formed beyond `length`.
 template <class Lanes, std::size_t kRegisters>
 QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
   constexpr std::size_t kLanes = Lanes::kLanes;
   constexpr std::size_t kStages = kLanes * kRegisters;
   ChainRegisters<Lanes, kRegisters> chain;
   Fill(chain, std::make_index_sequence<kRegisters>());
-  const SweepPlan plan = PlanSweep(length, kLanes, kRegisters);
+  FillFrom(chain, first, std::make_index_sequence<kRegisters>());
 
-  // While the chain fills, what leaves it is the largest value, which goes nowhere.
-  std::int32_t* read = first;
-  for (const std::int32_t* const end = first + plan.fillBlocks * kLanes; read != end;
-       read += kLanes) {
-    chain.queue = Lanes::Load(read);
-    StepThroughBlock(chain);
-  }
-  // The first kStages values stored are again the largest: they land on positions 0 ... K - 1,
+  // The first K values stored are still the largest value: they land on positions 0 ... K - 1,
   // already read, which the running values take at the end.
-  for (const std::int32_t* const end = first + plan.fullBlocks * kLanes; read != end;
+  std::int32_t* read = first + kStages;
+  for (const std::int32_t* const end = first + length / kLanes * kLanes; read != end;
        read += kLanes) {
     chain.queue = Lanes::Load(read);
     StepThroughBlock(chain);
     Lanes::Store(read - kStages, chain.queue);
   }
 
-  std::size_t block = plan.fullBlocks;
+  std::int32_t* write = read - kStages;
   const std::size_t lastCount = length % kLanes;
-  if (plan.partialBlock) {
+  if (lastCount != 0) {
     chain.queue = LoadPartial<Lanes>(read, lastCount);
     StepThroughBlock(chain);
-    if (block >= kRegisters) Lanes::Store(first + (block - kRegisters) * kLanes, chain.queue);
-    ++block;
+    Lanes::Store(write, chain.queue);
+    write += kLanes;
   }
-  // The drain: only the largest value enters while the last values move through.
-  const std::size_t drainEnd = plan.allBlocks - (plan.partialBlock ? 1 : 0);
-  for (; block < drainEnd; ++block) {
-    chain.queue = Lanes::Largest();
-    StepThroughBlock(chain);
-    if (block >= kRegisters) Lanes::Store(first + (block - kRegisters) * kLanes, chain.queue);
-  }
-  if (plan.partialBlock) {
-    chain.queue = Lanes::Largest();
-    StepThroughBlock(chain);
-    StorePartial<Lanes>(first + (block - kRegisters) * kLanes, lastCount, chain.queue);
-  }
-  StoreRunning(first, length < kStages ? length : kStages, chain,
-               std::make_index_sequence<kRegisters>());
+  DrainTo(chain, write, std::make_index_sequence<kRegisters - 1>());
+  write += (kRegisters - 1) * kLanes;
+  chain.queue = Lanes::Largest();
+  StepThroughBlock(chain);
+  if (lastCount != 0)
+    StorePartial<Lanes>(write, lastCount, chain.queue);
+  else
+    Lanes::Store(write, chain.queue);
+  StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
 
 // A chain of kRegistersOfTier registers, used while at least kMinimumLengthOfTier values remain.
@@ -202,18 +211,26 @@ QUORBELIX_KERNEL_INLINE bool SweepIfLongEnough(std::int32_t* first, std::size_t 
   return true;
 }
 
-// The whole sort: sweeps of the longest chain the values still to sort are long enough for (tiers
-// longest first), then the register loop for the last few.
+// Sweeps of the longest chain the values still to sort are long enough for (tiers longest first)
+// while any is; returns how many positions hold their final values, which the caller finishes
+// with a narrower kernel or the register loop.
+template <class Lanes, class... Tiers>
+QUORBELIX_KERNEL_INLINE std::size_t SweepWhileLongEnough(std::int32_t* values, std::size_t count) {
+  std::size_t done = 0;  // positions before this one hold their final values
+  for (;;) {
+    std::size_t stages = 0;
+    if (!(SweepIfLongEnough<Lanes, Tiers>(values + done, count - done, &stages) || ...))
+      return done;
+    done += stages;
+  }
+}
+
+// The whole sort on `count` values: the sweeps, then the register loop for the last few.
 template <class Lanes, class... Tiers>
 QUORBELIX_KERNEL_INLINE void SortBySweeps(std::int32_t* values, std::int32_t count) {
   if (count < 2) return;
   const std::size_t all = static_cast<std::size_t>(count);
-  std::size_t done = 0;  // positions before this one hold their final values
-  for (;;) {
-    std::size_t stages = 0;
-    if (!(SweepIfLongEnough<Lanes, Tiers>(values + done, all - done, &stages) || ...)) break;
-    done += stages;
-  }
+  const std::size_t done = SweepWhileLongEnough<Lanes, Tiers...>(values, all);
   SortByRegisterLoop(values + done, all - done);
 }
 

@@ -18,7 +18,6 @@
 #include "sort_service/exchange_sort.h"
 #include "sort_service/exchange_sort_kernels.h"
 #include "sort_service/kernels.h"
-#include "sort_service/sweep_plan.h"
 #include "tests/exchange_sort_reference.h"
 
 namespace quorbelix::testing {
@@ -67,7 +66,9 @@ std::vector<Sorter> Sorters() {
                          EXPECT_TRUE(exchange_sort::SortWith(instructionSet, values, count));
                        }});
   }
-  sorters.push_back({"avx512_emulated", true, exchange_sort::SortAvx512Emulated});
+  // It finishes with the AVX2 kernel, as the real one does.
+  sorters.push_back({"avx512_emulated", exchange_sort::CanRun(InstructionSet::kAvx2),
+                     exchange_sort::SortAvx512Emulated});
   sorters.push_back({"chosen", true, ExchangeSort});
   return sorters;
 }
@@ -197,28 +198,6 @@ TEST(KernelVariableTest, ExchangeSortUsesTheKernelItNames) {
   EXPECT_EQ(values, (Values{1, 2, 3}));
   EXPECT_STREQ(exchange_sort::InstructionSetName(exchange_sort::ChosenInstructionSet()),
                exchange_sort::InstructionSetName(expected));
-}
-
-// The largest count the contract allows, for every chain the kernels use: the blocks of a sweep
-// cover exactly its values, with nothing wrapped around on the way, also where std::size_t has 32
-// bits. A sort of that many values is out of reach; its arithmetic is not.
-TEST(SweepPlanTest, CoversTheLargestCountExactly) {
-  constexpr std::uint64_t kLength = std::numeric_limits<std::int32_t>::max();
-  for (std::uint64_t lanes : {1, 4, 8, 16}) {
-    for (std::uint64_t registers = 1; registers <= 15; ++registers) {
-      SCOPED_TRACE(::testing::Message() << lanes << " lanes, " << registers << " registers");
-      const exchange_sort::SweepPlan plan = exchange_sort::PlanSweep(
-          static_cast<std::size_t>(kLength), static_cast<std::size_t>(lanes),
-          static_cast<std::size_t>(registers));
-      EXPECT_EQ(std::uint64_t{plan.fullBlocks}, kLength / lanes);
-      EXPECT_EQ(plan.partialBlock, kLength % lanes != 0);
-      EXPECT_EQ(std::uint64_t{plan.fillBlocks}, std::min(registers, kLength / lanes));
-      EXPECT_EQ(std::uint64_t{plan.allBlocks}, registers + (kLength + lanes - 1) / lanes);
-      // The furthest a sweep reaches: the last block's store, K positions behind its read.
-      EXPECT_LE(std::uint64_t{plan.allBlocks - registers} * lanes,
-                std::uint64_t{std::numeric_limits<std::size_t>::max()});
-    }
-  }
 }
 
 }  // namespace
