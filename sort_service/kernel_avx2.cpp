@@ -46,7 +46,7 @@ QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) 
 #if QUORBELIX_VECTOR_REGISTERS >= 16
   const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<7, 112>>(values, all);
 #else
-  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 48>>(values, all);
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 96>>(values, all);
 #endif
   SortSse41(values + done, static_cast<std::int32_t>(all - done));
 }

@@ -49,7 +49,7 @@ void SortPortable(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
   SortBySweeps<ScalarLanes, Tier<4, 4>>(values, count);
 #else
-  SortBySweeps<ScalarLanes, Tier<1, 1>>(values, count);
+  SortBySweeps<ScalarLanes, Tier<1, 1024>>(values, count);
 #endif
 }
 

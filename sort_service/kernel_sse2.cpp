@@ -50,7 +50,7 @@ QUORBELIX_KERNEL_TARGET void SortSse2(std::int32_t* values, std::int32_t count) 
 #if QUORBELIX_VECTOR_REGISTERS >= 16
   SortBySweeps<Sse2Lanes, Tier<5, 20>, Tier<3, 12>, Tier<1, 4>>(values, count);
 #else
-  SortBySweeps<Sse2Lanes, Tier<2, 8>, Tier<1, 4>>(values, count);
+  SortBySweeps<Sse2Lanes, Tier<2, 24>>(values, count);
 #endif
 }
 
