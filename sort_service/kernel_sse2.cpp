@@ -2,7 +2,6 @@
 // lanes, its minimum and maximum from a compare and a select.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 #include "sort_service/kernel_target.h"
 #include "sort_service/kernels.h"
@@ -12,22 +11,13 @@
 
 #define QUORBELIX_KERNEL_TARGET QUORBELIX_TARGET("sse2")
 #include "sort_service/systolic_chain.h"
+// After the chain: its functions carry this file's instruction set.
+#include "sort_service/lanes_128.h"
 
 namespace quorbelix::exchange_sort {
 namespace {
 
-struct Sse2Lanes {
-  using Vector = __m128i;
-  static constexpr std::size_t kLanes = 4;
-  QUORBELIX_KERNEL_INLINE static Vector Load(const std::int32_t* from) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  }
-  QUORBELIX_KERNEL_INLINE static void Store(std::int32_t* to, Vector values) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), values);
-  }
-  QUORBELIX_KERNEL_INLINE static Vector Largest() {
-    return _mm_set1_epi32(std::numeric_limits<std::int32_t>::max());
-  }
+struct Sse2Lanes : Lanes128 {
   // Both from the same compare and difference, which the compiler shares between a decision's
   // minimum and maximum: five instructions for the pair.
   QUORBELIX_KERNEL_INLINE static Vector Min(Vector a, Vector b) {
