@@ -14,6 +14,9 @@
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
 #define QUORBELIX_KERNEL_TARGET
+// Emulated, each operation is a loop over the lanes; the tests build this with -fno-inline, which
+// holds only where nothing forces the chain's steps inline.
+#define QUORBELIX_KERNEL_INLINE inline
 #define QUORBELIX_AVX512_SORT SortAvx512Emulated
 #elif QUORBELIX_X86_KERNELS
 #if defined(__GNUC__) && !defined(__clang__)

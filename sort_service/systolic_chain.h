@@ -42,7 +42,9 @@
 #ifndef QUORBELIX_KERNEL_TARGET
 #error "define QUORBELIX_KERNEL_TARGET before including sort_service/systolic_chain.h"
 #endif
+#ifndef QUORBELIX_KERNEL_INLINE
 #define QUORBELIX_KERNEL_INLINE QUORBELIX_ALWAYS_INLINE QUORBELIX_KERNEL_TARGET
+#endif
 
 namespace quorbelix::exchange_sort {
 
