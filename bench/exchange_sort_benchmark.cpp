@@ -1,11 +1,13 @@
-// The exchange sort side by side, in one run: the straightforward loop, each kernel forced, and
-// std::sort as the mark of a different algorithm, on every shape of input and n = 64 to 65 536;
-// then the whole Sort call through the library's exports, with a log that records the report and
-// with none, to show what the report costs per value.
+// The exchange sort side by side, in one run: the loop with its running value in a register (the
+// mark every ratio is taken against), the loop that exchanges through memory, each kernel forced,
+// the Sort call through the library's exports with the kernel it chooses, and std::sort as the mark
+// of a different algorithm; random, sorted, reverse, all-equal and four-distinct input, n = 16 to
+// 65 536 (262 144 for the kernels, on random input). Then the whole Sort call through the exports
+// with a log that records the report and with none, to show what the report costs per value.
 //
-// After the usual lines it prints a table: time per comparison (n(n-1)/2 of them) and the ratio of
-// the loop's time to each kernel's, both from the median of the repetitions, which run
-// interleaved so that slow and fast moments of the machine fall on every contender alike.
+// After the usual lines it prints a table: time per decision (n(n-1)/2 of them) and the ratio of
+// the register loop's time to each contender's, both from the median of the repetitions, which
+// run interleaved so that slow and fast moments of the machine fall on every contender alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,19 +33,60 @@ namespace {
 using exchange_sort::InstructionSet;
 using testing::Values;
 
-constexpr std::int64_t kSizes[] = {64, 1024, 16384, 65536};
+constexpr std::int64_t kSizes[] = {16, 64, 256, 1024, 16384, 65536, 262144};
+constexpr std::int64_t kReportSizes[] = {64, 1024, 16384, 65536};
 // Above this many values one sort takes long enough to be its own sample.
 constexpr std::int64_t kLargeSize = 16384;
+// From this many values on, the loops and the portable kernel run on random input only.
+constexpr std::int64_t kLoopLargest = 65536;
 constexpr std::uint32_t kSeed = 20140717;
-const char* const kLoop = "loop";
+const char* const kLoop = "register loop";
+const char* const kMemoryLoop = "memory loop";
+const char* const kExports = "exports";
+const char* const kStdSort = "std::sort";
+const char* const kServiceId = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
 
 struct Sorter {
   std::string name;
   std::function<void(std::int32_t*, std::int32_t)> sort;
 };
 
+// The library loaded by path as a host loads it, with one sort service object, and a host whose
+// HasService answers false, so that Sort only sorts, with the kernel the library chose.
+class ExportsSorter {
+ public:
+  static ExportsSorter& Instance() {
+    static ExportsSorter sorter;
+    return sorter;
+  }
+  bool ready() const { return service_.get() != nullptr; }
+  void Sort(std::int32_t* values, std::int32_t count) {
+    service_.Sort(values, count);
+    recorder_.ClearCalls();
+  }
+
+ private:
+  ExportsSorter() : recorder_(NoLog()) {
+    std::string error;
+    if (library_.Load(host::PluginLibrary::DefaultPath(), &error) != host::LoadOutcome::kLoaded)
+      return;
+    library_.exports().InitializePlugin(recorder_.host());
+    service_ = host::SortServiceObject(library_.exports().GetCppObject(kServiceId));
+    if (service_.get() != nullptr) service_.AddRef();
+  }
+  static host::HostBehaviour NoLog() {
+    host::HostBehaviour behaviour;
+    behaviour.hasServiceAnswer = 0;
+    return behaviour;
+  }
+  host::PluginLibrary library_;
+  host::RecordingHost recorder_;
+  host::SortServiceObject service_{nullptr};
+};
+
 std::vector<Sorter> Sorters() {
-  std::vector<Sorter> sorters = {{kLoop, testing::StraightforwardExchangeSort}};
+  std::vector<Sorter> sorters = {{kLoop, testing::RegisterLoopExchangeSort},
+                                 {kMemoryLoop, testing::StraightforwardExchangeSort}};
   for (InstructionSet instructionSet : exchange_sort::kInstructionSets) {
     if (!exchange_sort::CanRun(instructionSet)) continue;
     sorters.push_back({exchange_sort::InstructionSetName(instructionSet),
@@ -51,18 +94,22 @@ std::vector<Sorter> Sorters() {
                          if (!exchange_sort::SortWith(instructionSet, values, count)) std::abort();
                        }});
   }
-  sorters.push_back({"std::sort", [](std::int32_t* values, std::int32_t count) {
+  if (ExportsSorter::Instance().ready())
+    sorters.push_back({kExports, [](std::int32_t* values, std::int32_t count) {
+                         ExportsSorter::Instance().Sort(values, count);
+                       }});
+  sorters.push_back({kStdSort, [](std::int32_t* values, std::int32_t count) {
                        std::sort(values, values + count);
                      }});
   return sorters;
 }
 
-double Comparisons(std::int64_t size) {
+double Decisions(std::int64_t size) {
   return static_cast<double>(size) * static_cast<double>(size - 1) / 2;
 }
 
 // Each iteration sorts a fresh copy of the same input; the copy is timed too, a few values' worth
-// of work against n(n-1)/2 comparisons.
+// of work against n(n-1)/2 decisions.
 void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Shape& shape) {
   const std::int64_t size = state.range(0);
   testing::Random random(kSeed);
@@ -74,8 +121,8 @@ void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Sha
     benchmark::DoNotOptimize(values.data());
     benchmark::ClobberMemory();
   }
-  state.counters["per_comparison"] =
-      benchmark::Counter(Comparisons(size) * static_cast<double>(state.iterations()),
+  state.counters["per_decision"] =
+      benchmark::Counter(Decisions(size) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -128,30 +175,38 @@ void Limit(benchmark::internal::Benchmark* benchmark, std::int64_t size) {
     benchmark->MinTime(0.1);
 }
 
-// The five shapes every contender runs at every size; the others, which show how a kernel copes
-// with switching between its ways, stop below the largest size to keep the run to minutes, and so
-// does the portable kernel where the processor runs a vector one.
-bool RunsAtLargestSize(const testing::Shape& shape, const Sorter& sorter) {
+// The five shapes of input every contender runs; the others are the tests' alone.
+bool MainShape(const testing::Shape& shape) {
   static const std::set<std::string> kMainShapes = {"uniform", "sorted", "reverse", "all equal",
                                                     "four distinct"};
+  return kMainShapes.count(shape.name) != 0;
+}
+
+// At the largest sizes only random input, and only what finishes in seconds there: the loops and
+// the portable kernel (where the processor runs a vector kernel) stop at 65 536, std::sort goes on.
+bool Runs(const testing::Shape& shape, const Sorter& sorter, std::int64_t size) {
+  if (!MainShape(shape)) return false;
+  if (size < kLoopLargest) return true;
+  if (std::string(shape.name) != "uniform") return false;
   const bool portableOnX86 =
       sorter.name == exchange_sort::InstructionSetName(InstructionSet::kPortable) &&
       exchange_sort::CanRun(InstructionSet::kSse2);
-  return kMainShapes.count(shape.name) != 0 && !portableOnX86;
+  const bool slow = sorter.name == kLoop || sorter.name == kMemoryLoop || portableOnX86;
+  return !(slow && size > kLoopLargest);
 }
 
 void RegisterAll(const std::vector<Sorter>& sorters) {
   for (const testing::Shape& shape : testing::kShapes) {
     for (const Sorter& sorter : sorters) {
       for (std::int64_t size : kSizes) {
-        if (size > kLargeSize && !RunsAtLargestSize(shape, sorter)) continue;
+        if (!Runs(shape, sorter, size)) continue;
         const std::string name = sorter.name + "/" + shape.name;
         Limit(benchmark::RegisterBenchmark(name.c_str(), SortInput, sorter, shape), size);
       }
     }
   }
   for (bool withLog : {true, false}) {
-    for (std::int64_t size : kSizes) {
+    for (std::int64_t size : kReportSizes) {
       const char* name = withLog ? "Sort through exports/with log" : "Sort through exports/no log";
       Limit(benchmark::RegisterBenchmark(name, SortThroughExports, withLog), size);
     }
@@ -174,7 +229,7 @@ class TableReporter : public benchmark::ConsoleReporter {
       const std::size_t split = name.rfind('/');
       const std::string first = name.substr(0, split), second = name.substr(split + 1);
       const std::int64_t size = std::stoll(run.run_name.args);
-      for (const char* counter : {"per_comparison", "per_value"}) {
+      for (const char* counter : {"per_decision", "per_value"}) {
         const auto found = run.counters.find(counter);
         if (found != run.counters.end()) seconds_[{second, size}][first] = found->second.value;
       }
@@ -189,8 +244,8 @@ class TableReporter : public benchmark::ConsoleReporter {
 
  private:
   void PrintSortTable() {
-    std::printf("\nns per comparison (ratio: the loop's time over this one's)\n");
-    std::printf("%-14s %6s", "input", "n");
+    std::printf("\nns per decision (ratio: the register loop's time over this one's)\n");
+    std::printf("%-14s %7s", "input", "n");
     const std::vector<std::string> names = SorterNames();
     for (const std::string& name : names) std::printf(" %18s", name.c_str());
     std::printf("\n");
@@ -199,7 +254,7 @@ class TableReporter : public benchmark::ConsoleReporter {
         const auto row = seconds_.find({shape.name, size});
         if (row == seconds_.end()) continue;
         const auto loop = row->second.find(kLoop);
-        std::printf("%-14s %6lld", shape.name, static_cast<long long>(size));
+        std::printf("%-14s %7lld", shape.name, static_cast<long long>(size));
         for (const std::string& name : names) {
           const auto cell = row->second.find(name);
           if (cell == row->second.end()) {
@@ -207,7 +262,7 @@ class TableReporter : public benchmark::ConsoleReporter {
           } else if (name == kLoop || loop == row->second.end()) {
             std::printf(" %18.3f", cell->second * 1e9);
           } else {
-            std::printf(" %11.3f %5.2fx", cell->second * 1e9, loop->second / cell->second);
+            std::printf(" %11.3f %5.1fx", cell->second * 1e9, loop->second / cell->second);
           }
         }
         std::printf("\n");
@@ -217,7 +272,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   void PrintReportTable() {
     std::printf("\nSort through the exports, ns per value: with a log, without, and the report\n");
-    for (std::int64_t size : kSizes) {
+    for (std::int64_t size : kReportSizes) {
       const auto logged = seconds_.find({"with log", size});
       const auto unlogged = seconds_.find({"no log", size});
       if (logged == seconds_.end() || unlogged == seconds_.end()) continue;
@@ -234,7 +289,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     return names;
   }
 
-  // seconds_[{input, n}][sorter]: the median time per comparison, or per value for the exports.
+  // seconds_[{input, n}][sorter]: the median time per decision, or per value for the exports.
   std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seconds_;
 };
 

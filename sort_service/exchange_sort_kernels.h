@@ -1,12 +1,11 @@
 // The exchange sort's kernels by instruction set, for the tests and benchmarks that run each one
-// forced; the library itself calls ExchangeSort, which picks the fastest kernel this processor can
-// run, once.
+// forced; the library itself calls ExchangeSort, which uses the kernel chosen once, on its first
+// call.
 //
-// Every kernel makes the same decisions as the straightforward double loop and leaves the same
-// array: for each position i in turn, each later value is compared with the running value of
-// position i and exchanged with it exactly when smaller. The vector kernels hold the running value
-// in a register and work on blocks of later values, skipping blocks with no value below it and
-// streaming a branch-free kernel through blocks that have one. None allocates or needs any buffer.
+// Every kernel is the same systolic chain (systolic_chain.h) and makes the same decisions as the
+// straightforward double loop, leaving the same array: for each position i in turn, each later
+// value is compared with the running value of position i and exchanged with it exactly when
+// smaller. None allocates or needs any buffer.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +14,38 @@ namespace quorbelix::exchange_sort {
 
 enum class InstructionSet {
   kPortable,  // plain C++, for any processor
-  kSse2,      // x86 with SSE2: 4 values a block
-  kAvx2,      // x86 with AVX2: 8 values a block
+  kSse2,      // x86 with SSE2: 4 lanes, minimum and maximum from compare and select
+  kSse41,     // x86 with SSE4.1: 4 lanes
+  kAvx2,      // x86 with AVX2: 8 lanes
+  kAvx512,    // x86 with AVX-512F: 16 lanes
 };
 
-inline constexpr InstructionSet kInstructionSets[] = {InstructionSet::kPortable,
-                                                      InstructionSet::kSse2, InstructionSet::kAvx2};
+inline constexpr InstructionSet kInstructionSets[] = {
+    InstructionSet::kPortable, InstructionSet::kSse2, InstructionSet::kSse41, InstructionSet::kAvx2,
+    InstructionSet::kAvx512};
 
-// "portable", "sse2", "avx2".
+// The environment variable that forces a kernel by its name.
+inline constexpr const char* kKernelVariable = "QUORBELIX_SORT_KERNEL";
+
+// "portable", "sse2", "sse41", "avx2", "avx512".
 const char* InstructionSetName(InstructionSet instructionSet);
 
 // Whether this build has the kernel and this processor (and its operating system) can run it.
 bool CanRun(InstructionSet instructionSet);
 
-// The one ExchangeSort uses: the widest this processor can run.
+// A set of instruction sets, one bit each.
+using InstructionSets = unsigned;
+constexpr InstructionSets Only(InstructionSet instructionSet) {
+  return 1u << static_cast<unsigned>(instructionSet);
+}
+
+// The kernel to use when `requested` (null for none) asks for one: the one it names exactly, when
+// it is in `runnable`; otherwise, and for a name that names none, the widest in `runnable`, or the
+// portable one.
+InstructionSet Choose(const char* requested, InstructionSets runnable);
+
+// The kernel ExchangeSort uses: Choose with the environment's QUORBELIX_SORT_KERNEL and the kernels
+// this processor runs, fixed on the first call of this or of ExchangeSort.
 InstructionSet ChosenInstructionSet();
 
 // Sorts with the kernel of `instructionSet`, as ExchangeSort does. Returns false, leaving the

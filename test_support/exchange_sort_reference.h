@@ -1,6 +1,6 @@
-// The exchange sort as its definition reads, which every kernel must match and every benchmark
-// compares with, and the shapes of input they run it on. For the tests, the benchmark and the fuzz
-// targets only.
+// The exchange sort as its definition reads, which every kernel must match, the loop a careful
+// programmer writes of it, which the benchmarks measure every kernel against, and the shapes of
+// input they run them on. For the tests, the benchmark and the fuzz targets only.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +22,22 @@ inline void StraightforwardExchangeSort(std::int32_t* values, std::int32_t count
     for (std::int32_t j = i + 1; j < count; ++j) {
       if (values[i] > values[j]) std::swap(values[i], values[j]);
     }
+  }
+}
+
+// The same passes with the running value kept in a register: a value below it is exchanged, with
+// a branch taken only then. The strongest simple form of the loop.
+inline void RegisterLoopExchangeSort(std::int32_t* values, std::int32_t count) {
+  for (std::int32_t i = 0; i + 1 < count; ++i) {
+    std::int32_t running = values[i];
+    for (std::int32_t j = i + 1; j < count; ++j) {
+      const std::int32_t value = values[j];
+      if (value < running) {
+        values[j] = running;
+        running = value;
+      }
+    }
+    values[i] = running;
   }
 }
 

@@ -1,18 +1,23 @@
-// The exchange sort's kernels, each forced, and the one ExchangeSort chooses: every kernel leaves
-// exactly the array the straightforward double loop leaves, on every size up to 300 and sampled
-// larger ones, for every shape of input, and touches nothing outside the values it is given.
+// The exchange sort's kernels, each forced (AVX-512F also through SIMDe's emulation), and the one
+// ExchangeSort chooses: every kernel leaves exactly the array the straightforward double loop
+// leaves, on every size from 0 to past three of the longest chains and sampled larger ones, for
+// every shape of input, and touches nothing outside the values it is given. Then the choice of the
+// kernel, and the plan of a sweep at the largest count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sort_service/exchange_sort.h"
 #include "sort_service/exchange_sort_kernels.h"
+#include "sort_service/kernels.h"
 #include "test_support/exchange_sort_reference.h"
 
 namespace quorbelix::testing {
@@ -20,11 +25,29 @@ namespace {
 
 using exchange_sort::InstructionSet;
 
+// The longest chain: AVX-512F's, 8 registers of 16 lanes. Every size up to three of its sweeps and
+// a block more, where each tier of every kernel starts and ends its sweeps at every offset.
+constexpr std::size_t kLongestChain = 8 * 16;
+constexpr std::size_t kWidestLanes = 16;
+
 std::vector<std::size_t> Sizes() {
   std::vector<std::size_t> sizes;
-  for (std::size_t size = 0; size <= 300; ++size) sizes.push_back(size);
-  for (std::size_t size : {383, 509, 512, 1021, 1024, 1031, 2053, 4096}) sizes.push_back(size);
+  for (std::size_t size = 0; size <= 3 * kLongestChain + kWidestLanes; ++size)
+    sizes.push_back(size);
+  for (std::size_t size : {509, 512, 1021, 1024, 1031, 2053, 4096}) sizes.push_back(size);
   return sizes;
+}
+
+// The shapes of the benchmarks, and one that is half the largest value, which the chains also use
+// for what lies past the end of the values.
+std::vector<Shape> TestShapes() {
+  std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+  shapes.push_back({"half the largest", [](std::size_t size, Random& random) {
+                      Values values = UniformValues(size, random);
+                      for (std::size_t index = 0; index < size; index += 2) values[index] = kMax;
+                      return values;
+                    }});
+  return shapes;
 }
 
 // A sort under test, as it is called: a kernel forced, or the one ExchangeSort chooses.
@@ -43,6 +66,9 @@ std::vector<Sorter> Sorters() {
                          EXPECT_TRUE(exchange_sort::SortWith(instructionSet, values, count));
                        }});
   }
+  // It finishes with the AVX2 kernel, as the real one does.
+  sorters.push_back({"avx512_emulated", exchange_sort::CanRun(InstructionSet::kAvx2),
+                     exchange_sort::SortAvx512Emulated});
   sorters.push_back({"chosen", true, ExchangeSort});
   return sorters;
 }
@@ -84,7 +110,7 @@ class ExchangeSortTest : public ::testing::TestWithParam<Sorter> {
 };
 
 TEST_P(ExchangeSortTest, LeavesTheArrayTheLoopLeavesForEveryShapeAndSize) {
-  for (const Shape& shape : kShapes) {
+  for (const Shape& shape : TestShapes()) {
     Random random(20140717);
     for (std::size_t size : Sizes()) {
       const Values input = shape.make(size, random);
@@ -113,12 +139,66 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ExchangeSortTest, ::testing::ValuesIn(Sorters(
 // unrunnable would have its tests skipped above, and ExchangeSort would never choose it.
 TEST(InstructionSetTest, RunsWhatTheProcessorHas) {
   __builtin_cpu_init();
+  EXPECT_TRUE(exchange_sort::CanRun(InstructionSet::kPortable));
   EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kSse2), __builtin_cpu_supports("sse2") != 0);
+  EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kSse41), __builtin_cpu_supports("sse4.1") != 0);
   EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kAvx2), __builtin_cpu_supports("avx2") != 0);
-  EXPECT_EQ(exchange_sort::ChosenInstructionSet(),
-            __builtin_cpu_supports("avx2") ? InstructionSet::kAvx2 : InstructionSet::kSse2);
+  EXPECT_EQ(exchange_sort::CanRun(InstructionSet::kAvx512), __builtin_cpu_supports("avx512f") != 0);
 }
 #endif
+
+constexpr exchange_sort::InstructionSets Runnable(std::initializer_list<InstructionSet> sets) {
+  exchange_sort::InstructionSets runnable = 0;
+  for (InstructionSet each : sets) runnable |= exchange_sort::Only(each);
+  return runnable;
+}
+
+TEST(KernelChoiceTest, TheNamedKernelWhenItRunsOtherwiseTheWidest) {
+  constexpr auto kPortable = InstructionSet::kPortable, kSse2 = InstructionSet::kSse2,
+                 kSse41 = InstructionSet::kSse41, kAvx2 = InstructionSet::kAvx2,
+                 kAvx512 = InstructionSet::kAvx512;
+  const auto kZen3 = Runnable({kPortable, kSse2, kSse41, kAvx2});
+  const auto kEveryOne = Runnable({kPortable, kSse2, kSse41, kAvx2, kAvx512});
+  const auto kOldX86 = Runnable({kPortable, kSse2});
+  const auto kOther = Runnable({kPortable});
+  const struct {
+    const char* requested;
+    exchange_sort::InstructionSets runnable;
+    InstructionSet chosen;
+  } kCases[] = {
+      {nullptr, kZen3, kAvx2},      {nullptr, kEveryOne, kAvx512},  {nullptr, kOldX86, kSse2},
+      {nullptr, kOther, kPortable}, {"portable", kZen3, kPortable}, {"sse2", kZen3, kSse2},
+      {"sse41", kZen3, kSse41},     {"avx2", kEveryOne, kAvx2},     {"avx512", kEveryOne, kAvx512},
+      {"avx512", kZen3, kAvx2},     {"avx2", kOldX86, kSse2},       {"sse41", kOther, kPortable},
+      {"", kZen3, kAvx2},           {"AVX2", kOldX86, kSse2},       {"avx", kEveryOne, kAvx512},
+      {"avx2 ", kZen3, kAvx2},      {"sse4.1", kZen3, kAvx2},       {"unknown", kOther, kPortable},
+  };
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(each.requested == nullptr ? "(none)" : each.requested);
+    EXPECT_EQ(
+        exchange_sort::InstructionSetName(exchange_sort::Choose(each.requested, each.runnable)),
+        std::string(exchange_sort::InstructionSetName(each.chosen)));
+  }
+}
+
+// Run by ctest once for each name, with QUORBELIX_SORT_KERNEL set: the kernel ExchangeSort uses is
+// the one named when this processor runs it, and the widest it runs otherwise.
+TEST(KernelVariableTest, ExchangeSortUsesTheKernelItNames) {
+  const char* requested = std::getenv(exchange_sort::kKernelVariable);
+  if (requested == nullptr) GTEST_SKIP() << exchange_sort::kKernelVariable << " is not set";
+  InstructionSet expected = InstructionSet::kPortable;
+  for (InstructionSet each : exchange_sort::kInstructionSets)
+    if (exchange_sort::CanRun(each)) expected = each;
+  for (InstructionSet each : exchange_sort::kInstructionSets)
+    if (exchange_sort::CanRun(each) &&
+        std::string(requested) == exchange_sort::InstructionSetName(each))
+      expected = each;
+  Values values = {3, 1, 2};
+  ExchangeSort(values.data(), 3);
+  EXPECT_EQ(values, (Values{1, 2, 3}));
+  EXPECT_STREQ(exchange_sort::InstructionSetName(exchange_sort::ChosenInstructionSet()),
+               exchange_sort::InstructionSetName(expected));
+}
 
 }  // namespace
 }  // namespace quorbelix::testing

@@ -1,0 +1,56 @@
+// The AVX2 kernel: the systolic chain in registers of 8 lanes.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "sort_service/kernel_target.h"
+#include "sort_service/kernels.h"
+
+#if QUORBELIX_X86_KERNELS
+#include <immintrin.h>
+
+#define QUORBELIX_KERNEL_TARGET QUORBELIX_TARGET("avx2")
+#include "sort_service/systolic_chain.h"
+
+namespace quorbelix::exchange_sort {
+namespace {
+
+struct Avx2Lanes {
+  using Vector = __m256i;
+  static constexpr std::size_t kLanes = 8;
+  QUORBELIX_KERNEL_INLINE static Vector Load(const std::int32_t* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  }
+  QUORBELIX_KERNEL_INLINE static void Store(std::int32_t* to, Vector values) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), values);
+  }
+  QUORBELIX_KERNEL_INLINE static Vector Largest() {
+    return _mm256_set1_epi32(std::numeric_limits<std::int32_t>::max());
+  }
+  QUORBELIX_KERNEL_INLINE static Vector Min(Vector a, Vector b) { return _mm256_min_epi32(a, b); }
+  QUORBELIX_KERNEL_INLINE static Vector Max(Vector a, Vector b) { return _mm256_max_epi32(a, b); }
+  // a's upper half beside b's lower half, by a lane-pair permute; then one byte alignment in each
+  // half moves everything down one lane. Cheaper than a cross-lane permute and a blend.
+  QUORBELIX_KERNEL_INLINE static Vector ShiftIn(Vector a, Vector b) {
+    return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, b, 0x21), a, 4);
+  }
+};
+
+}  // namespace
+
+// The last few values go to the SSE4.1 kernel, whose shorter chains fill and drain sooner; every
+// processor with AVX2 has SSE4.1.
+QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) {
+  if (count < 2) return;
+  const std::size_t all = static_cast<std::size_t>(count);
+#if QUORBELIX_VECTOR_REGISTERS >= 16
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<7, 112>>(values, all);
+#else
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 96>>(values, all);
+#endif
+  SortSse41(values + done, static_cast<std::int32_t>(all - done));
+}
+
+}  // namespace quorbelix::exchange_sort
+
+#endif

@@ -1,0 +1,30 @@
+// What the two kernels in 128-bit registers (SSE2, SSE4.1) share: 4 lanes, their loads and stores
+// and the largest value. Each kernel file includes it after systolic_chain.h, so that these carry
+// its own instruction set, and adds its minimum, maximum and one-lane move.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace quorbelix::exchange_sort {
+namespace {
+
+struct Lanes128 {
+  using Vector = __m128i;
+  static constexpr std::size_t kLanes = 4;
+  QUORBELIX_KERNEL_INLINE static Vector Load(const std::int32_t* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  }
+  QUORBELIX_KERNEL_INLINE static void Store(std::int32_t* to, Vector values) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), values);
+  }
+  QUORBELIX_KERNEL_INLINE static Vector Largest() {
+    return _mm_set1_epi32(std::numeric_limits<std::int32_t>::max());
+  }
+};
+
+}  // namespace
+}  // namespace quorbelix::exchange_sort
