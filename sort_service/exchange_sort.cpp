@@ -1,11 +1,9 @@
-// The choice of the exchange sort's kernel: the widest this processor runs, unless the environment
-// names another it runs; made once, on the first sort.
+// The choice of the exchange sort's kernel: the widest this processor runs, made once, on the first
+// sort.
 #include "sort_service/exchange_sort.h"
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "sort_service/exchange_sort_kernels.h"
 #include "sort_service/kernel_target.h"
@@ -50,13 +48,6 @@ InstructionSets Runnable() {
   return known;
 }
 
-const char* KernelRequested() {
-#if defined(_MSC_VER)
-#pragma warning(suppress : 4996)  // getenv: read once, before any thread of ours could change it
-#endif
-  return std::getenv(kKernelVariable);
-}
-
 }  // namespace
 
 const char* InstructionSetName(InstructionSet instructionSet) {
@@ -79,13 +70,10 @@ bool CanRun(InstructionSet instructionSet) {
   return (Runnable() & Only(instructionSet)) != 0;
 }
 
-InstructionSet Choose(const char* requested, InstructionSets runnable) {
+InstructionSet Widest(InstructionSets runnable) {
   InstructionSet widest = InstructionSet::kPortable;
-  for (InstructionSet each : kInstructionSets) {
-    if ((runnable & Only(each)) == 0) continue;
-    if (requested != nullptr && std::strcmp(requested, InstructionSetName(each)) == 0) return each;
-    widest = each;
-  }
+  for (InstructionSet each : kInstructionSets)
+    if ((runnable & Only(each)) != 0) widest = each;
   return widest;
 }
 
@@ -95,7 +83,7 @@ InstructionSet ChosenInstructionSet() {
   static std::atomic<int> chosen{kNotChosen};
   int known = chosen.load(std::memory_order_relaxed);
   if (known == kNotChosen) {
-    known = static_cast<int>(Choose(KernelRequested(), Runnable()));
+    known = static_cast<int>(Widest(Runnable()));
     chosen.store(known, std::memory_order_relaxed);
   }
   return static_cast<InstructionSet>(known);

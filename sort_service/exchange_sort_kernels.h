@@ -24,9 +24,6 @@ inline constexpr InstructionSet kInstructionSets[] = {
     InstructionSet::kPortable, InstructionSet::kSse2, InstructionSet::kSse41, InstructionSet::kAvx2,
     InstructionSet::kAvx512};
 
-// The environment variable that forces a kernel by its name.
-inline constexpr const char* kKernelVariable = "QUORBELIX_SORT_KERNEL";
-
 // "portable", "sse2", "sse41", "avx2", "avx512".
 const char* InstructionSetName(InstructionSet instructionSet);
 
@@ -39,13 +36,12 @@ constexpr InstructionSets Only(InstructionSet instructionSet) {
   return 1u << static_cast<unsigned>(instructionSet);
 }
 
-// The kernel to use when `requested` (null for none) asks for one: the one it names exactly, when
-// it is in `runnable`; otherwise, and for a name that names none, the widest in `runnable`, or the
-// portable one.
-InstructionSet Choose(const char* requested, InstructionSets runnable);
+// The widest kernel in `runnable`, or the portable one.
+InstructionSet Widest(InstructionSets runnable);
 
-// The kernel ExchangeSort uses: Choose with the environment's QUORBELIX_SORT_KERNEL and the kernels
-// this processor runs, fixed on the first call of this or of ExchangeSort.
+// The kernel ExchangeSort uses: the widest this processor runs, fixed on the first call of this or
+// of ExchangeSort. The library has no setting that changes it; the tests and the benchmark force
+// each kernel through SortWith.
 InstructionSet ChosenInstructionSet();
 
 // Sorts with the kernel of `instructionSet`, as ExchangeSort does. Returns false, leaving the

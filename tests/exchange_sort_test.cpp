@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -153,51 +152,46 @@ constexpr exchange_sort::InstructionSets Runnable(std::initializer_list<Instruct
   return runnable;
 }
 
-TEST(KernelChoiceTest, TheNamedKernelWhenItRunsOtherwiseTheWidest) {
+TEST(KernelChoiceTest, TheWidestThatRuns) {
   constexpr auto kPortable = InstructionSet::kPortable, kSse2 = InstructionSet::kSse2,
                  kSse41 = InstructionSet::kSse41, kAvx2 = InstructionSet::kAvx2,
                  kAvx512 = InstructionSet::kAvx512;
-  const auto kZen3 = Runnable({kPortable, kSse2, kSse41, kAvx2});
-  const auto kEveryOne = Runnable({kPortable, kSse2, kSse41, kAvx2, kAvx512});
-  const auto kOldX86 = Runnable({kPortable, kSse2});
-  const auto kOther = Runnable({kPortable});
   const struct {
-    const char* requested;
     exchange_sort::InstructionSets runnable;
     InstructionSet chosen;
   } kCases[] = {
-      {nullptr, kZen3, kAvx2},      {nullptr, kEveryOne, kAvx512},  {nullptr, kOldX86, kSse2},
-      {nullptr, kOther, kPortable}, {"portable", kZen3, kPortable}, {"sse2", kZen3, kSse2},
-      {"sse41", kZen3, kSse41},     {"avx2", kEveryOne, kAvx2},     {"avx512", kEveryOne, kAvx512},
-      {"avx512", kZen3, kAvx2},     {"avx2", kOldX86, kSse2},       {"sse41", kOther, kPortable},
-      {"", kZen3, kAvx2},           {"AVX2", kOldX86, kSse2},       {"avx", kEveryOne, kAvx512},
-      {"avx2 ", kZen3, kAvx2},      {"sse4.1", kZen3, kAvx2},       {"unknown", kOther, kPortable},
+      {Runnable({kPortable, kSse2, kSse41, kAvx2}), kAvx2},
+      {Runnable({kPortable, kSse2, kSse41, kAvx2, kAvx512}), kAvx512},
+      {Runnable({kPortable, kSse2, kSse41}), kSse41},
+      {Runnable({kPortable, kSse2}), kSse2},
+      {Runnable({kPortable}), kPortable},
+      {0, kPortable},
   };
   for (const auto& each : kCases) {
-    SCOPED_TRACE(each.requested == nullptr ? "(none)" : each.requested);
-    EXPECT_EQ(
-        exchange_sort::InstructionSetName(exchange_sort::Choose(each.requested, each.runnable)),
-        std::string(exchange_sort::InstructionSetName(each.chosen)));
+    SCOPED_TRACE(exchange_sort::InstructionSetName(each.chosen));
+    EXPECT_EQ(exchange_sort::InstructionSetName(exchange_sort::Widest(each.runnable)),
+              std::string(exchange_sort::InstructionSetName(each.chosen)));
   }
 }
 
-// Run by ctest once for each name, with QUORBELIX_SORT_KERNEL set: the kernel ExchangeSort uses is
-// the one named when this processor runs it, and the widest it runs otherwise.
-TEST(KernelVariableTest, ExchangeSortUsesTheKernelItNames) {
-  const char* requested = std::getenv(exchange_sort::kKernelVariable);
-  if (requested == nullptr) GTEST_SKIP() << exchange_sort::kKernelVariable << " is not set";
-  InstructionSet expected = InstructionSet::kPortable;
+// ExchangeSort, which the service calls, uses the widest kernel this processor runs, and a kernel
+// it cannot run is never called.
+TEST(KernelChoiceTest, ExchangeSortUsesTheWidestThisProcessorRuns) {
+  InstructionSet widest = InstructionSet::kPortable;
   for (InstructionSet each : exchange_sort::kInstructionSets)
-    if (exchange_sort::CanRun(each)) expected = each;
-  for (InstructionSet each : exchange_sort::kInstructionSets)
-    if (exchange_sort::CanRun(each) &&
-        std::string(requested) == exchange_sort::InstructionSetName(each))
-      expected = each;
+    if (exchange_sort::CanRun(each)) widest = each;
   Values values = {3, 1, 2};
   ExchangeSort(values.data(), 3);
   EXPECT_EQ(values, (Values{1, 2, 3}));
   EXPECT_STREQ(exchange_sort::InstructionSetName(exchange_sort::ChosenInstructionSet()),
-               exchange_sort::InstructionSetName(expected));
+               exchange_sort::InstructionSetName(widest));
+  for (InstructionSet each : exchange_sort::kInstructionSets) {
+    if (exchange_sort::CanRun(each)) continue;
+    SCOPED_TRACE(exchange_sort::InstructionSetName(each));
+    values = {3, 1, 2};
+    EXPECT_FALSE(exchange_sort::SortWith(each, values.data(), 3));
+    EXPECT_EQ(values, (Values{3, 1, 2}));
+  }
 }
 
 }  // namespace
