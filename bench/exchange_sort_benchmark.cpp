@@ -1,12 +1,13 @@
-// The exchange sort side by side, in one run: the loop with its running value in a register (the
-// mark every ratio is taken against), the loop that exchanges through memory, each kernel forced,
+// The exchange sort side by side, in one run: the loop with its running value in a register and the
+// loop that exchanges through memory (the faster of the two, input by input, is the mark every
+// ratio is taken against), each kernel forced,
 // the Sort call through the library's exports with the kernel it chooses, and std::sort as the mark
 // of a different algorithm; random, sorted, reverse, all-equal and four-distinct input, n = 16 to
 // 65 536 (262 144 for the kernels, on random input). Then the whole Sort call through the exports
 // with a log that records the report and with none, to show what the report costs per value.
 //
 // After the usual lines it prints a table: time per decision (n(n-1)/2 of them) and the ratio of
-// the register loop's time to each contender's, both from the median of the repetitions, which
+// the faster loop's time to each contender's, both from the median of the repetitions, which
 // run interleaved so that slow and fast moments of the machine fall on every contender alike.
 #include <benchmark/benchmark.h>
 
@@ -244,7 +245,9 @@ class TableReporter : public benchmark::ConsoleReporter {
 
  private:
   void PrintSortTable() {
-    std::printf("\nns per decision (ratio: the register loop's time over this one's)\n");
+    std::printf(
+        "\nns per decision (ratio: the faster loop's time over this one's; the faster loop is the "
+        "baseline)\n");
     std::printf("%-14s %7s", "input", "n");
     const std::vector<std::string> names = SorterNames();
     for (const std::string& name : names) std::printf(" %18s", name.c_str());
@@ -253,16 +256,23 @@ class TableReporter : public benchmark::ConsoleReporter {
       for (std::int64_t size : kSizes) {
         const auto row = seconds_.find({shape.name, size});
         if (row == seconds_.end()) continue;
-        const auto loop = row->second.find(kLoop);
+        // The stronger of the two simple loops on this input is the mark: which one wins depends
+        // on the compiler's choice between a branch and a conditional move.
+        double baseline = 0;
+        for (const char* loop : {kLoop, kMemoryLoop}) {
+          const auto found = row->second.find(loop);
+          if (found != row->second.end() && (baseline == 0 || found->second < baseline))
+            baseline = found->second;
+        }
         std::printf("%-14s %7lld", shape.name, static_cast<long long>(size));
         for (const std::string& name : names) {
           const auto cell = row->second.find(name);
           if (cell == row->second.end()) {
             std::printf(" %18s", "-");
-          } else if (name == kLoop || loop == row->second.end()) {
+          } else if (baseline == 0) {
             std::printf(" %18.3f", cell->second * 1e9);
           } else {
-            std::printf(" %11.3f %5.1fx", cell->second * 1e9, loop->second / cell->second);
+            std::printf(" %11.3f %5.1fx", cell->second * 1e9, baseline / cell->second);
           }
         }
         std::printf("\n");
