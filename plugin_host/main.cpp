@@ -222,6 +222,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   using namespace quorbelix::plugin_host;
   quorbelix::UseUtf8Output();
+  quorbelix::ReportClosedOutputAsWriteError();
   const std::vector<std::string> arguments = quorbelix::CommandLineArguments(argc, argv);
   if (!arguments.empty() && arguments.front() == "check") {
     return RunCheckCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));

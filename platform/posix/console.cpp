@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <csignal>
+
 namespace quorbelix {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
@@ -9,5 +11,9 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 void UseUtf8Output() {}
 
 void UseBinaryInput() {}
+
+void ReportClosedOutputAsWriteError() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 }  // namespace quorbelix

@@ -33,4 +33,7 @@ void UseBinaryInput() {
   _setmode(_fileno(stdin), _O_BINARY);
 }
 
+// A write to a pipe without a reader already fails there; no signal ends the program.
+void ReportClosedOutputAsWriteError() {}
+
 }  // namespace quorbelix
