@@ -38,15 +38,3 @@ std::optional<MeasuredCall> CallMeasured(const void* function,
                                          std::uint32_t stackOffset);
 
 }  // namespace quorbelix::host
-
-// The 32-bit thunk, for the tests of the calling convention; defined only where
-// StackCleanupIsMeasured() (32-bit x86 with the GNU assembler). Pushes `count` 32-bit `arguments`
-// (the first pushed last, so it lies nearest the return address, as the component convention
-// wants), with the stack pointer at `stackOffset` modulo 16 at the call instruction, and calls
-// `function`. Stores what it returned in EAX in `*result`. Returns the stack pointer after the call
-// minus the stack pointer before the pushes: 0 for a function that pops its own arguments,
-// -4 * count for one that leaves them to its caller. It restores the stack pointer itself, so a
-// wrong function cannot unbalance its caller.
-extern "C" std::int32_t QuorbelixCallWithStack(const void* function, const std::uint32_t* arguments,
-                                               std::uint32_t count, std::uint32_t stackOffset,
-                                               std::uint32_t* result);

@@ -83,14 +83,6 @@ _QuorbelixCallMeasured:
 extern "C" void QuorbelixCallMeasured(const void* function, const std::uint32_t* arguments,
                                       std::uint32_t count, std::uint32_t stackOffset);
 
-extern "C" std::int32_t QuorbelixCallWithStack(const void* function, const std::uint32_t* arguments,
-                                               std::uint32_t count, std::uint32_t stackOffset,
-                                               std::uint32_t* result) {
-  QuorbelixCallMeasured(function, arguments, count, stackOffset);
-  *result = quorbelixThunkRecord.result;
-  return static_cast<std::int32_t>(quorbelixThunkRecord.stackShift);
-}
-
 namespace quorbelix::host {
 
 bool StackCleanupIsMeasured() {

@@ -3,7 +3,7 @@
 // calls with the stack aligned to 4 bytes only, which is all 32-bit Windows promises; and the
 // library's entry point answers TRUE to the loader's thread notifications.
 //
-// The calls go through QuorbelixCallWithStack (host/stack_balance.h), a few lines of assembly that
+// The calls go through CallMeasured (host/stack_balance.h), a few lines of assembly that
 // place the stack exactly and measure it around the call. MinGW (GNU assembler) only.
 #include <windows.h>
 
@@ -81,18 +81,18 @@ std::uint32_t Word(Pointer* pointer) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-// One call through CallWithStack, and what it measured.
+// One call through the measuring thunk, and what it measured.
 struct StackCall {
   std::int32_t imbalance;
   std::uint32_t result;
 };
 
 StackCall CallAtOffset(const void* function, const Arguments& arguments, std::uint32_t offset) {
-  StackCall call{0, 0xdeadbeef};
-  call.imbalance =
-      QuorbelixCallWithStack(function, arguments.data(),
-                             static_cast<std::uint32_t>(arguments.size()), offset, &call.result);
-  return call;
+  const std::optional<quorbelix::host::MeasuredCall> measured = quorbelix::host::CallMeasured(
+      function, std::vector<std::uintptr_t>(arguments.begin(), arguments.end()), offset);
+  if (!measured) return {0, 0xdeadbeef};
+  return {static_cast<std::int32_t>(measured->stackShift),
+          static_cast<std::uint32_t>(measured->result)};
 }
 
 // The measuring itself: a callee-cleanup function leaves the stack balanced, a caller-cleanup one
@@ -112,7 +112,7 @@ extern "C" std::uint32_t __cdecl CallerCleanupThree(std::uint32_t a, std::uint32
   return a * 100 + b * 10 + c;
 }
 
-TEST(CallWithStackTest, PlacesTheStackAsAsked) {
+TEST(MeasuredCallTest, PlacesTheStackAsAsked) {
   for (const Arguments& arguments : {Arguments{}, Arguments{1}, Arguments{1, 2, 3}}) {
     for (std::uint32_t offset : {0u, 4u, 8u, 12u}) {
       SCOPED_TRACE(std::to_string(arguments.size()) + " argument(s), stack at " +
@@ -125,7 +125,7 @@ TEST(CallWithStackTest, PlacesTheStackAsAsked) {
   }
 }
 
-TEST(CallWithStackTest, TellsCalleeCleanupFromCallerCleanup) {
+TEST(MeasuredCallTest, TellsCalleeCleanupFromCallerCleanup) {
   struct Case {
     const char* name;
     const void* function;
@@ -157,7 +157,7 @@ TEST(CallWithStackTest, TellsCalleeCleanupFromCallerCleanup) {
   }
 }
 
-TEST(CallWithStackTest, NamesEachCalleeSavedRegisterAFunctionChanged) {
+TEST(MeasuredCallTest, NamesEachCalleeSavedRegisterAFunctionChanged) {
   const std::pair<void (*)(), const char*> cases[] = {{&ChangesEbx, "EBX"},
                                                       {&ChangesEsi, "ESI"},
                                                       {&ChangesEdi, "EDI"},
@@ -174,8 +174,8 @@ TEST(CallWithStackTest, NamesEachCalleeSavedRegisterAFunctionChanged) {
 }
 
 // A whole host session, every export and every ISortService operation called through
-// CallWithStack with the stack at one offset modulo 16. 0 is the alignment GCC assumes for its own
-// calls; 4, 8 and 12 are what a 32-bit host may give.
+// The measuring thunk with the stack at one offset modulo 16. 0 is the alignment GCC assumes for
+// its own calls; 4, 8 and 12 are what a 32-bit host may give.
 class WindowsAbiTest : public PluginTest, public ::testing::WithParamInterface<std::uint32_t> {
  protected:
   // Calls `function` and expects it to have popped exactly its arguments.
