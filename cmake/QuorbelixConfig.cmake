@@ -2,4 +2,7 @@
 #   Quorbelix::headers      the contract's headers: quorbelix/quorbelix.h (C), quorbelix/quorbelix.hpp (C++)
 #   Quorbelix::plugin       the plugin library, to load by path ($<TARGET_FILE:Quorbelix::plugin>)
 #   Quorbelix::plugin-host  the demo host and validator
+# and quorbelix_add_plugin(NAME SOURCES ...), which builds a plugin library of your own
+# (QuorbelixPlugin.cmake says how).
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixTargets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixPlugin.cmake")

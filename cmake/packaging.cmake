@@ -33,8 +33,8 @@ install(TARGETS Quorbelix plugin-host quorbelix_headers EXPORT QuorbelixTargets
         # The DLL's import library: nothing links to a plugin, but CMake installs one with it.
         ARCHIVE DESTINATION ${quorbelix_library_directory} COMPONENT development
         FILE_SET HEADERS DESTINATION ${quorbelix_include_directory} COMPONENT headers)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host DESTINATION ${quorbelix_example_directory}
-        COMPONENT examples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/c_plugin
+        DESTINATION ${quorbelix_example_directory} COMPONENT examples)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-zip-README.txt RENAME README.txt
           DESTINATION ${quorbelix_document_directory} COMPONENT runtime)
@@ -55,6 +55,7 @@ install(EXPORT QuorbelixTargets NAMESPACE Quorbelix:: DESTINATION ${quorbelix_pa
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/QuorbelixPlugin.cmake
               ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
         DESTINATION ${quorbelix_package_directory} COMPONENT development)
 # pkg-config, for the headers alone; relative to the file's own place, so the prefix can move.

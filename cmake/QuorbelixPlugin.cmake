@@ -1,0 +1,45 @@
+# quorbelix_add_plugin(NAME SOURCES source...)
+#
+# A plugin library of the Quorbelix contract, NAME.dll on Windows and NAME.so elsewhere (no lib
+# prefix), built from the sources against the contract's headers (Quorbelix::headers). It exports
+# the six names of the contract, undecorated, and nothing else: on Windows through a generated
+# module-definition file (NAME.def in the build folder), which MSVC's linker and, with
+# --enable-stdcall-fixup, MinGW's match to the __stdcall symbols (_InitializePlugin@4 and the
+# rest); elsewhere through a generated version script. The compiler's runtime is linked in where
+# the toolchain has it static (MinGW: -static; MSVC: the static C runtime), so a host on a plain
+# Windows loads the DLL with nothing beside it.
+#
+# The sources define the six functions, each with QUORBELIX_CALL: InitializePlugin,
+# UninitializePlugin, ServiceStart, ServiceStop, GetPluginInfo and GetCppObject.
+function(quorbelix_add_plugin name)
+  cmake_parse_arguments(PARSE_ARGV 1 plugin "" "" "SOURCES")
+  if(NOT plugin_SOURCES OR plugin_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorbelix_add_plugin(${name} SOURCES source...): "
+                        "sources are needed, and nothing else is taken (${plugin_UNPARSED_ARGUMENTS})")
+  endif()
+  set(exports InitializePlugin UninitializePlugin ServiceStart ServiceStop GetPluginInfo
+              GetCppObject)
+  add_library(${name} MODULE ${plugin_SOURCES})
+  target_link_libraries(${name} PRIVATE Quorbelix::headers)
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  if(WIN32)
+    list(JOIN exports "\n  " listed)
+    set(definitions ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+    file(CONFIGURE OUTPUT ${definitions}
+         CONTENT "LIBRARY \"${name}.dll\"\nEXPORTS\n  ${listed}\n" @ONLY)
+    target_sources(${name} PRIVATE ${definitions})
+    if(MSVC)
+      set_target_properties(${name} PROPERTIES
+                            MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+    else()
+      target_link_options(${name} PRIVATE -Wl,--enable-stdcall-fixup -static)
+    endif()
+  else()
+    list(JOIN exports ";\n    " listed)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.version)
+    file(CONFIGURE OUTPUT ${script}
+         CONTENT "{\n  global:\n    ${listed};\n  local:\n    *;\n};\n" @ONLY)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script})
+  endif()
+endfunction()
