@@ -1,7 +1,9 @@
 # What a user of the library installs: the library, plugin-host beside it (it loads the library it
-# finds next to itself), the contract's headers, the C host, and for CMake and pkg-config users the
-# package files. The Windows zip holds what a Windows developer needs at its top: the DLL,
-# plugin-host.exe, include/, examples/c_host/ and README.txt, and not the package files.
+# finds next to itself), the contract's headers, the examples (a host and a plugin in C), and for
+# CMake and pkg-config users the package files. The Windows zip holds the same under one folder
+# named for the version: the DLL, plugin-host.exe, include/, examples/, the CMake package with the
+# import library it names (so that the examples' CMakeLists.txt work from the zip alone), the
+# pages a plugin's author reads, and README.txt.
 if(WIN32)
   set(quorbelix_program_directory .)
   set(quorbelix_document_directory .)
@@ -12,7 +14,7 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win32)
   # One zip of these components alone.
-  set(CPACK_COMPONENTS_ALL runtime headers examples)
+  set(CPACK_COMPONENTS_ALL runtime headers examples development)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 else()
@@ -30,7 +32,7 @@ set_target_properties(Quorbelix PROPERTIES EXPORT_NAME plugin)
 install(TARGETS Quorbelix plugin-host quorbelix_headers EXPORT QuorbelixTargets
         RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
         LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime
-        # The DLL's import library: nothing links to a plugin, but CMake installs one with it.
+        # The DLL's import library: nothing links to a plugin, but the CMake package names it.
         ARCHIVE DESTINATION ${quorbelix_library_directory} COMPONENT development
         FILE_SET HEADERS DESTINATION ${quorbelix_include_directory} COMPONENT headers)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/c_plugin
@@ -38,6 +40,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/ex
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-zip-README.txt RENAME README.txt
           DESTINATION ${quorbelix_document_directory} COMPONENT runtime)
+  # What README.txt sends a plugin's author to.
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-a-plugin.md ${PROJECT_SOURCE_DIR}/docs/validator.md
+          DESTINATION docs COMPONENT runtime)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quorbelix_document_directory}
           COMPONENT runtime)
@@ -67,7 +72,9 @@ install(FILES ${PROJECT_BINARY_DIR}/quorbelix.pc DESTINATION ${quorbelix_pc_dire
 
 set(CPACK_PACKAGE_NAME Quorbelix)
 set(CPACK_PACKAGE_VENDOR Quorbelix)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Everything under Quorbelix-1.0.0-win32/, so that unpacking it anywhere makes one folder.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 include(CPack)

@@ -1,10 +1,25 @@
-# The zip for Windows users holds, at its top, the library, plugin-host, the contract's headers,
-# the C host and README.txt, and nothing else; and the C host builds from the zip's own files, as
-# README.txt says, and runs on the zip's DLL.
+# The zip for Windows users holds, under one folder named for the version, the library,
+# plugin-host, the contract's headers, the examples, the CMake package and README.txt, and nothing
+# else. Unpacked, README.txt's commands work as written: those for a POSIX shell run through sh
+# (with wine before each program, as it says for Linux), those for cmd through Wine's cmd; and the
+# examples' CMakeLists.txt build against the zip's own package.
 #   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DC_COMPILER=... -DEMULATOR=a|b
+#   -DTOOLCHAIN_FILE=... -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/c_host/output.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE "${WORK_DIRECTORY}")
+
+function(run what)
+  cmake_parse_arguments(PARSE_ARGV 1 run "" "IN" "COMMAND")
+  execute_process(COMMAND ${run_COMMAND} WORKING_DIRECTORY "${run_IN}" RESULT_VARIABLE status
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
 execute_process(COMMAND "${CMAKE_COMMAND}" -E chdir "${BUILD_DIRECTORY}"
                         cpack -G ZIP -B "${WORK_DIRECTORY}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -13,35 +28,90 @@ list(LENGTH packages count)
 if(NOT status EQUAL 0 OR NOT count EQUAL 1)
   message(FATAL_ERROR "cpack made no zip (status ${status}):\n${out}${err}")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tf "${packages}"
-                RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE err)
-string(REPLACE "\n" ";" entries "${listing}")
+run("listing ${packages}" COMMAND "${CMAKE_COMMAND}" -E tar tf "${packages}")
+string(REPLACE "\n" ";" entries "${run_output}")
 list(REMOVE_ITEM entries "")
 list(FILTER entries EXCLUDE REGEX "/$")
 list(SORT entries)
 set(expected
-    Quorbelix.dll README.txt examples/c_host/CMakeLists.txt examples/c_host/c_host.c
-    include/quorbelix/conventions.h include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp
-    plugin-host.exe)
+    Quorbelix.dll README.txt docs/validator.md docs/writing-a-plugin.md
+    examples/c_host/CMakeLists.txt examples/c_host/c_host.c examples/c_plugin/CMakeLists.txt
+    examples/c_plugin/c_plugin.c examples/c_plugin/c_plugin.def include/quorbelix/conventions.h
+    include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp
+    lib/libQuorbelix.dll.a lib/cmake/Quorbelix/QuorbelixConfig.cmake
+    lib/cmake/Quorbelix/QuorbelixConfigVersion.cmake lib/cmake/Quorbelix/QuorbelixPlugin.cmake
+    lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
+    plugin-host.exe share/pkgconfig/quorbelix.pc)
+list(TRANSFORM expected PREPEND "${PACKAGE_FOLDER}/")
+list(SORT expected)
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "${packages} holds '${entries}', expected '${expected}'")
 endif()
 
 set(unpacked "${WORK_DIRECTORY}/unpacked")
 file(MAKE_DIRECTORY "${unpacked}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E chdir "${unpacked}" "${CMAKE_COMMAND}" -E tar xf
-                        "${packages}" RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cannot unpack ${packages}: ${err}")
+run("unpacking ${packages}" IN "${unpacked}" COMMAND "${CMAKE_COMMAND}" -E tar xf "${packages}")
+set(folder "${unpacked}/${PACKAGE_FOLDER}")
+
+# README.txt's command lines for one shell: the indented lines after each "  in SHELL" line, up to
+# the next blank line.
+file(STRINGS "${folder}/README.txt" readme)
+function(readme_commands shell out)
+  set(commands "")
+  set(inside OFF)
+  foreach(line IN LISTS readme)
+    if(line MATCHES "^  in ${shell}")
+      set(inside ON)
+    elseif(line STREQUAL "")
+      set(inside OFF)
+    elseif(inside)
+      string(STRIP "${line}" line)
+      list(APPEND commands "${line}")
+    endif()
+  endforeach()
+  set(${out} "${commands}" PARENT_SCOPE)
+endfunction()
+
+readme_commands("a POSIX shell" posix_commands)
+readme_commands("cmd" cmd_commands)
+list(LENGTH posix_commands posix_count)
+list(LENGTH cmd_commands cmd_count)
+if(posix_count LESS 8 OR NOT posix_count EQUAL cmd_count)
+  message(FATAL_ERROR "README.txt gives ${posix_count} POSIX and ${cmd_count} cmd commands, "
+                      "expected the same 8 or more: '${posix_commands}' '${cmd_commands}'")
 endif()
-# As README.txt says, from the folder the zip was unpacked into (with warnings as errors).
-execute_process(COMMAND "${C_COMPILER}" -std=c99 -Wall -Wextra -pedantic -Werror -I include
-                        examples/c_host/c_host.c -o c_host.exe
-                WORKING_DIRECTORY "${unpacked}" RESULT_VARIABLE status OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the C host does not build from the zip's files:\n${out}${err}")
-endif()
-quorbelix_check_c_host_output("${unpacked}/c_host.exe" "${unpacked}/Quorbelix.dll" "${EMULATOR}"
+# Each POSIX line as written, with what README.txt says to add on Linux: Wine before a program, the
+# toolchain file for CMake; and warnings as errors.
+string(REPLACE ";" " " emulator_words "${EMULATOR}")
+foreach(command IN LISTS posix_commands)
+  string(REPLACE "-pedantic " "-pedantic -Werror " command "${command}")
+  string(REGEX REPLACE "^\\./" "${emulator_words} ./" command "${command}")
+  string(REGEX REPLACE "^cmake -S .*$"
+         "\\0 -G Ninja -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} '-DCMAKE_C_FLAGS=-Wall -Wextra -pedantic -Werror'"
+         command "${command}")
+  run("README.txt's '${command}'" IN "${folder}" COMMAND sh -c "${command}")
+  if(command MATCHES "plugin-host.exe check" AND
+     NOT run_output MATCHES "\n29 checks: 29 passed, 0 failed, 0 not applicable\n$")
+    message(FATAL_ERROR "plugin-host check on the plugin built as README.txt says:\n${run_output}")
+  endif()
+endforeach()
+quorbelix_check_c_host_output("${folder}/c_host.exe" "${folder}/Quorbelix.dll" "${EMULATOR}"
                               ON "${WORK_DIRECTORY}/run")
+# The examples' own tests, in the build folders README.txt's CMake lines made: the host on the zip's
+# DLL, plugin-host check on the plugin.
+foreach(example c_host c_plugin)
+  string(REPLACE "_" "-" folder_name "build-${example}")
+  run("examples/${example}'s own test from the zip" IN "${folder}/${folder_name}"
+      COMMAND ctest --output-on-failure --no-tests=error)
+endforeach()
+# The lines that run a program in cmd, through Wine's cmd (the compiler's and CMake's lines are
+# the POSIX ones but for the current folder's name).
+foreach(command IN LISTS cmd_commands)
+  if(NOT command MATCHES "^(i686-w64-mingw32-gcc|cmake) ")
+    run("README.txt's cmd line '${command}'" IN "${folder}" COMMAND ${EMULATOR} cmd /c "${command}")
+    if(NOT run_output MATCHES "(Sorted: -1 3 3 5|29 checks: 29 passed, 0 failed)[^\n]*\n$")
+      message(FATAL_ERROR "'${command}' in cmd printed:\n${run_output}")
+    endif()
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK_DIRECTORY}")
