@@ -27,7 +27,7 @@ PLUGIN_EXPORT void QUORBELIX_CALL ServiceStart(void* /*unused*/) {}
 
 // Fills the host's description record; the record stays the host's. [any thread]
 PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(IPluginInfo* info) {
-  quorbelix::DescribePlugin(info);
+  quorbelix::DescribePlugin(info, quorbelix::kQuorbelixDescription);
 }
 
 // A new sort service object with count 0, owned by the caller from its first AddRef, or null.

@@ -6,13 +6,6 @@
 namespace quorbelix {
 namespace {
 
-// One recorded text: the record's operation and the library's constant text for it.
-template <typename Record>
-struct TextEntry {
-  void (QUORBELIX_CALL Record::*set)(const QuorbelixChar* text);
-  const QuorbelixChar* text;
-};
-
 // In the order the host receives them; the version number goes before the version-and-date text.
 constexpr TextEntry<IPluginInfo> kPluginTexts[] = {
     {&IPluginInfo::SetAuthor, QUORBELIX_TEXT("Halvek")},
@@ -23,7 +16,15 @@ constexpr TextEntry<IPluginInfo> kPluginTexts[] = {
     {&IPluginInfo::SetVersionText, QUORBELIX_TEXT("Ver1.0.0 20140712")},
 };
 
-constexpr TextEntry<IServiceInfo> kSortServiceTexts[] = {
+template <typename Record>
+void RecordTexts(Record& record, const TextEntry<Record>* entries, std::size_t count) {
+  for (std::size_t index = 0; index < count; ++index)
+    (record.*entries[index].set)(entries[index].text);
+}
+
+}  // namespace
+
+const TextEntry<IServiceInfo> kSortServiceTexts[4] = {
     {&IServiceInfo::SetAuthor, QUORBELIX_TEXT("Halvek")},
     {&IServiceInfo::SetDescription,
      QUORBELIX_TEXT("本服务接口演示对一个输入的整形数组进行从小到大的排序。")},
@@ -31,21 +32,18 @@ constexpr TextEntry<IServiceInfo> kSortServiceTexts[] = {
     {&IServiceInfo::SetVersion, QUORBELIX_TEXT("Ver1.02 buid201407170126")},
 };
 
-template <typename Record, std::size_t Count>
-void RecordTexts(Record& record, const TextEntry<Record> (&entries)[Count]) {
-  for (const TextEntry<Record>& entry : entries) (record.*entry.set)(entry.text);
-}
+// The service identifier here is the very text the factory compares against.
+const PluginDescription kQuorbelixDescription = {
+    kPluginTexts, sizeof kPluginTexts / sizeof kPluginTexts[0], SORT_SERVICE_ID, kSortServiceTexts,
+    sizeof kSortServiceTexts / sizeof kSortServiceTexts[0]};
 
-}  // namespace
-
-void DescribePlugin(IPluginInfo* info) {
+void DescribePlugin(IPluginInfo* info, const PluginDescription& description) {
   if (info == nullptr) return;
-  RecordTexts(*info, kPluginTexts);
-  // The service identifier here is the very text the factory compares against.
+  RecordTexts(*info, description.pluginTexts, description.pluginTextCount);
   IServiceInfo* record = nullptr;
-  info->AddService(SORT_SERVICE_ID, &record);
+  info->AddService(description.serviceId, &record);
   if (record == nullptr) return;
-  RecordTexts(*record, kSortServiceTexts);
+  RecordTexts(*record, description.serviceTexts, description.serviceTextCount);
   record->Release();
 }
 

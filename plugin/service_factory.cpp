@@ -18,15 +18,19 @@ IHost* BorrowHeldHost() {
 
 }  // namespace
 
-ISortService* CreateService(const char* identifier) {
+bool NamesSortService(const char* identifier) {
   constexpr std::size_t kIdentifierBufferSize = 100;
-  if (identifier == nullptr) return nullptr;
+  if (identifier == nullptr) return false;
   // A text that does not end within the buffer can never be the identifier; looking no further
   // than the buffer's length keeps a long text from being read, let alone widened.
-  if (std::memchr(identifier, 0, kIdentifierBufferSize) == nullptr) return nullptr;
+  if (std::memchr(identifier, 0, kIdentifierBufferSize) == nullptr) return false;
   QuorbelixChar wide[kIdentifierBufferSize] = {};
-  if (!WidenAnsiText(wide, kIdentifierBufferSize, identifier)) return nullptr;
-  if (std::basic_string_view<QuorbelixChar>(wide) != SORT_SERVICE_ID) return nullptr;
+  if (!WidenAnsiText(wide, kIdentifierBufferSize, identifier)) return false;
+  return std::basic_string_view<QuorbelixChar>(wide) == SORT_SERVICE_ID;
+}
+
+ISortService* CreateService(const char* identifier) {
+  if (!NamesSortService(identifier)) return nullptr;
   return SortService::Create(&BorrowHeldHost);
 }
 

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "platform/atomic_count.h"
-#include "platform/uuid_text.h"
 #include "platform/wide_text.h"
 #include "quorbelix/quorbelix.hpp"
 #include "sort_service/exchange_sort.h"
+#include "sort_service/host_log.h"
 #include "sort_service/value_lines.h"
 
 namespace quorbelix {
@@ -18,40 +18,21 @@ constexpr const QuorbelixChar* kReportHeader =
 constexpr const QuorbelixChar* kReportRule = QUORBELIX_TEXT(
     "-------------------------------------------------------------------------------------");
 
-// IID_ILog, parsed from the log service's identifier text without its braces, as the host's own
-// identifier text is the authority for it. All zeros, which no log answers, if it does not parse.
-GUID LogInterfaceId() {
-  constexpr std::size_t kUuidLength = 36;
-  QuorbelixChar braceless[kUuidLength + 1] = {};
-  for (std::size_t index = 0; index < kUuidLength; ++index)
-    braceless[index] = LOG_SERVICE_ID[index + 1];
-  GUID iid = {};
-  ParseUuidText(braceless, &iid);
-  return iid;
-}
+struct ReportedValues {
+  const std::int32_t* values;
+  std::int32_t count;
+};
 
-// Writes the header, the value lines and the rule to the host's log. A host without a log service,
-// or one that will not give it or its ILog, ends the report without a word. Every reference the
-// host hands out here is given back before returning: ILog first, then the service object.
-void Report(IHost& host, const std::int32_t* values, std::int32_t count) {
-  if (!host.HasService(LOG_SERVICE_ID)) return;
-  IUnknown* service = nullptr;
-  host.GetService(LOG_SERVICE_ID, &service);
-  if (service == nullptr) return;
-  const GUID logInterfaceId = LogInterfaceId();
-  ILog* log = nullptr;
-  service->QueryInterface(&logInterfaceId, reinterpret_cast<void**>(&log));
-  if (log != nullptr) {
-    log->Write(kReportHeader);
-    ForEachValueLine(values, count, [log](const char* text) {
-      QuorbelixChar line[kLineSize] = {};
-      WidenAnsiText(line, kLineSize, text);
-      log->Write(line);
-    });
-    log->Write(kReportRule);
-    log->Release();
-  }
-  service->Release();
+// The report's three parts: the header, the value lines and the rule.
+void WriteReport(ILog& log, void* context) {
+  const ReportedValues& reported = *static_cast<const ReportedValues*>(context);
+  log.Write(kReportHeader);
+  ForEachValueLine(reported.values, reported.count, [&log](const char* text) {
+    QuorbelixChar line[kLineSize] = {};
+    WidenAnsiText(line, kLineSize, text);
+    log.Write(line);
+  });
+  log.Write(kReportRule);
 }
 
 }  // namespace
@@ -84,8 +65,11 @@ void SortService::Sort(std::int32_t* values, std::int32_t count) {
   if (values == nullptr) count = 0;
   ExchangeSort(values, count);
   // Before InitializePlugin or after UninitializePlugin there is no host to report to.
+  // A host without a log service, or one that will not give it or its ILog, ends the report
+  // without a word.
   IHost* const host = heldHost_();
-  if (host != nullptr) Report(*host, values, count);
+  ReportedValues reported = {values, count};
+  if (host != nullptr) WithHostLog(*host, &WriteReport, &reported);
 }
 
 const QuorbelixChar* SortService::Acknowledge(void*) {

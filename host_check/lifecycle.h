@@ -1,0 +1,23 @@
+// The order the plugin relies on: InitializePlugin before the first Sort, UninitializePlugin after
+// the last and before the library is unloaded, once each in turn. The checker's exports call here;
+// the held host reference is the plugin's own holder (plugin/host_reference.h).
+#pragma once
+
+#include <string>
+
+#include "quorbelix/quorbelix.hpp"
+
+namespace quorbelix::host_check {
+
+// InitializePlugin(host): judged, then held as Quorbelix holds it. [no Sort running]
+void Initialize(IHost* host);
+// UninitializePlugin: judged, then the reference given back. [no Sort running]
+void Uninitialize();
+// A Sort or Acknowledge, named by `call`: judged against the order. [any thread]
+void JudgeUse(const std::string& call);
+// The held host, borrowed, or null. [any thread]
+void* HeldHostObject();
+// The library is being unloaded: the checks only the end decides. [last]
+void JudgeUnload();
+
+}  // namespace quorbelix::host_check
