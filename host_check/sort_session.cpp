@@ -41,12 +41,16 @@ struct LogLines {
   bool written = false;
 };
 
-std::u16string Widened(const std::string& utf8Ascii) {
+// A finding as one line of the host's log: at most kLineCapacity code units, a longer one cut
+// and marked so (the report file has it whole). The checker's findings are ASCII.
+std::u16string LogLine(const std::string& finding) {
+  constexpr char kCut[] = "...";
+  constexpr std::size_t kCutLength = sizeof kCut - 1;
+  const bool cut = finding.size() > kLineCapacity;
+  const std::string text = cut ? finding.substr(0, kLineCapacity - kCutLength) + kCut : finding;
   std::u16string wide;
-  for (const char character : utf8Ascii) {
-    if (wide.size() == kLineCapacity) break;
+  for (const char character : text)
     wide += static_cast<char16_t>(static_cast<unsigned char>(character) < 0x80 ? character : '?');
-  }
   return wide;
 }
 
@@ -62,7 +66,7 @@ void WriteLogLines(ILog& log, void* context) {
     log.Write(reinterpret_cast<const QuorbelixChar*>(beyondAscii.c_str()));
   }
   for (const std::string& failure : lines.failures) {
-    const std::u16string line = Widened(failure);
+    const std::u16string line = LogLine(failure);
     log.Write(reinterpret_cast<const QuorbelixChar*>(line.c_str()));
   }
 }

@@ -1,0 +1,129 @@
+/* A host of the contract for the host checker's tests: the C example host
+ * (examples/c_host/c_host.c, included whole, unchanged) with at most one fault, chosen by
+ * BROKEN_HOST_FAULT when it is built. A fault of the host's objects patches a copy of one of the
+ * example's tables and then runs the example as it is; a fault of the order runs the example's
+ * pieces in another order. Built without a fault, or with kNoLogService, it is a sound host.
+ *
+ *   broken_host PLUGIN VALUE...      as the example host */
+#define main c_host_main
+#include "examples/c_host/c_host.c"
+#undef main
+
+enum Fault {
+  kNone,
+  kNoLogService,          /* sound: HasService says no and GetService gives nothing */
+  kSortBeforeInitialize,  /* Sort before the first InitializePlugin */
+  kSortAfterUninitialize, /* Sort after UninitializePlugin */
+  kInitializeTwice,       /* InitializePlugin twice, no UninitializePlugin between */
+  kUninitializeTwice,     /* UninitializePlugin with no host held */
+  kNoUninitialize,        /* the library unloaded with the host still held */
+  kNullHost,              /* InitializePlugin(NULL) */
+  kSortWithoutAddRef,     /* Sort on a new object, at count 0; never released */
+  kReleaseWithoutAddRef,  /* Release on a new object: its count goes to -1 */
+  kReleaseTwice,          /* Release after the final Release */
+  kSortAfterRelease,      /* Sort after the final Release */
+  kKeepsObject,           /* the library unloaded with an object alive */
+  kHasServiceIn32Bits,    /* HasService answers true as 0x100: false in its one byte */
+  kGetServiceLeavesNull,  /* HasService says yes, GetService leaves its slot null */
+  kLogWithoutILog,        /* the log service answers no IID_ILog */
+  kAddServiceLeavesNull,  /* AddService leaves its slot null */
+  kNullSetName            /* IPluginInfo's SetName position is null */
+};
+static const enum Fault fault = BROKEN_HOST_FAULT;
+
+static uint8_t QUORBELIX_CALL has_no_service(IHost* self, const QuorbelixChar* id) {
+  return (void)self, (void)id, (uint8_t)0;
+}
+static void QUORBELIX_CALL gives_no_service(IHost* self, const QuorbelixChar* id, IUnknown** out) {
+  (void)self, (void)id, (void)out;
+}
+/* Declared as the contract's one-byte answer but returning the whole register. */
+static uint32_t QUORBELIX_CALL answers_in_32_bits(IHost* self, const QuorbelixChar* id) {
+  return (void)self, same_text(id, QUORBELIX_LOG_SERVICE_ID) ? 0x100u : 0u;
+}
+static HRESULT QUORBELIX_CALL answers_no_log(IUnknown* self, const GUID* iid, void** out) {
+  (void)self, (void)iid;
+  if (out != NULL) *out = NULL;
+  return E_NOINTERFACE;
+}
+static void QUORBELIX_CALL adds_no_record(IPluginInfo* self, const QuorbelixChar* id,
+                                          IServiceInfo** out) {
+  (void)self, (void)id, (void)out;
+}
+
+static IHostVtbl patched_host_table;
+static IPluginInfoVtbl patched_plugin_info_table;
+
+/* The example's pieces in the order a fault gives: load, describe, initialise, create, use,
+ * release, uninitialise, unload. */
+static int run_out_of_order(const char* path, int32_t* values, int count) {
+  Library library = load_library(path);
+  PFN_InitializePlugin initialize_plugin;
+  PFN_UninitializePlugin uninitialize_plugin;
+  PFN_GetPluginInfo get_plugin_info;
+  PFN_GetCppObject get_cpp_object;
+  ISortService* service;
+  if (library == NULL) return 3;
+  initialize_plugin = (PFN_InitializePlugin)find_function(library, "InitializePlugin");
+  uninitialize_plugin = (PFN_UninitializePlugin)find_function(library, "UninitializePlugin");
+  get_plugin_info = (PFN_GetPluginInfo)find_function(library, "GetPluginInfo");
+  get_cpp_object = (PFN_GetCppObject)find_function(library, "GetCppObject");
+  if (!initialize_plugin || !uninitialize_plugin || !get_plugin_info || !get_cpp_object) return 4;
+
+  get_plugin_info(&plugin_info);
+  if (fault != kSortBeforeInitialize) initialize_plugin(fault == kNullHost ? NULL : &host);
+  if (fault == kInitializeTwice) initialize_plugin(&host);
+  service = get_cpp_object(QUORBELIX_SORT_SERVICE_ID);
+  if (service == NULL) return 5;
+  if (fault == kReleaseWithoutAddRef) {
+    service->lpVtbl->Release(service);
+  } else {
+    if (fault != kSortWithoutAddRef) service->lpVtbl->AddRef(service);
+    if (fault == kSortAfterUninitialize) uninitialize_plugin(NULL);
+    service->lpVtbl->Sort(service, values, count);
+    if (fault == kSortBeforeInitialize) initialize_plugin(&host);
+    if (fault != kSortWithoutAddRef && fault != kKeepsObject) service->lpVtbl->Release(service);
+    if (fault == kReleaseTwice) service->lpVtbl->Release(service);
+    if (fault == kSortAfterRelease) service->lpVtbl->Sort(service, values, count);
+  }
+  if (fault == kUninitializeTwice) uninitialize_plugin(NULL);
+  if (fault != kNoUninitialize && fault != kSortAfterUninitialize) uninitialize_plugin(NULL);
+  unload_library(library);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  int32_t values[3] = {3, 1, 2};
+  patched_host_table = host_table;
+  patched_plugin_info_table = plugin_info_table;
+  switch (fault) {
+    case kNone:
+      break;
+    case kNoLogService:
+      patched_host_table.HasService = has_no_service;
+      patched_host_table.GetService = gives_no_service;
+      break;
+    case kHasServiceIn32Bits:
+      patched_host_table.HasService = (uint8_t(QUORBELIX_CALL*)(IHost*, const QuorbelixChar*))(
+          void (*)(void))answers_in_32_bits;
+      break;
+    case kGetServiceLeavesNull:
+      patched_host_table.GetService = gives_no_service;
+      break;
+    case kLogWithoutILog:
+      log_service_table.QueryInterface = answers_no_log;
+      break;
+    case kAddServiceLeavesNull:
+      patched_plugin_info_table.AddService = adds_no_record;
+      break;
+    case kNullSetName:
+      patched_plugin_info_table.SetName = NULL;
+      break;
+    default:
+      if (argc < 2) return 2;
+      return run_out_of_order(argv[1], values, 3);
+  }
+  host.lpVtbl = &patched_host_table;
+  plugin_info.lpVtbl = &patched_plugin_info_table;
+  return c_host_main(argc, argv);
+}
