@@ -35,6 +35,10 @@ install(TARGETS Quorbelix plugin-host quorbelix_headers EXPORT QuorbelixTargets
         # The DLL's import library: nothing links to a plugin, but the CMake package names it.
         ARCHIVE DESTINATION ${quorbelix_library_directory} COMPONENT development
         FILE_SET HEADERS DESTINATION ${quorbelix_include_directory} COMPONENT headers)
+# The host checker, to load in place of the library: beside it, outside the CMake package.
+install(TARGETS QuorbelixHostCheck
+        RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
+        LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/c_plugin
         DESTINATION ${quorbelix_example_directory} COMPONENT examples)
 if(WIN32)
@@ -42,6 +46,7 @@ if(WIN32)
           DESTINATION ${quorbelix_document_directory} COMPONENT runtime)
   # What README.txt sends a plugin's author to.
   install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-a-plugin.md ${PROJECT_SOURCE_DIR}/docs/validator.md
+                ${PROJECT_SOURCE_DIR}/docs/host-checker.md
           DESTINATION docs COMPONENT runtime)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quorbelix_document_directory}

@@ -34,7 +34,8 @@ list(REMOVE_ITEM entries "")
 list(FILTER entries EXCLUDE REGEX "/$")
 list(SORT entries)
 set(expected
-    Quorbelix.dll README.txt docs/validator.md docs/writing-a-plugin.md
+    Quorbelix.dll QuorbelixHostCheck.dll README.txt docs/host-checker.md docs/validator.md
+    docs/writing-a-plugin.md
     examples/c_host/CMakeLists.txt examples/c_host/c_host.c examples/c_plugin/CMakeLists.txt
     examples/c_plugin/c_plugin.c examples/c_plugin/c_plugin.def include/quorbelix/conventions.h
     include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp

@@ -27,7 +27,8 @@ enum Fault {
   kGetServiceLeavesNull,  /* HasService says yes, GetService leaves its slot null */
   kLogWithoutILog,        /* the log service answers no IID_ILog */
   kAddServiceLeavesNull,  /* AddService leaves its slot null */
-  kNullSetName            /* IPluginInfo's SetName position is null */
+  kNullSetName,           /* IPluginInfo's SetName position is null */
+  kEndsWithoutUnload      /* a late Release, then the process ends without unloading */
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -86,8 +87,11 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
     if (fault == kReleaseTwice) service->lpVtbl->Release(service);
     if (fault == kSortAfterRelease) service->lpVtbl->Sort(service, values, count);
   }
+  if (fault == kEndsWithoutUnload) service->lpVtbl->Release(service);
   if (fault == kUninitializeTwice) uninitialize_plugin(NULL);
   if (fault != kNoUninitialize && fault != kSortAfterUninitialize) uninitialize_plugin(NULL);
+  /* No atexit handlers and no library destructors: only what was written before is left. */
+  if (fault == kEndsWithoutUnload) _Exit(0);
   unload_library(library);
   return 0;
 }
