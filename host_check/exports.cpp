@@ -16,7 +16,8 @@ namespace {
 // Runs as the library is unloaded (the library's destructor; on Windows DLL_PROCESS_DETACH, from
 // which the runtime runs it): the checks that only the end decides, and the report completed.
 struct UnloadJudgement {
-  UnloadJudgement() { quorbelix::host_check::Findings::Instance(); }
+  // The record is made first, so that it is destroyed after this.
+  UnloadJudgement() { quorbelix::host_check::PrepareRecord(); }
   ~UnloadJudgement() {
     quorbelix::host_check::JudgeUnload();
     quorbelix::host_check::Findings::Instance().Complete();

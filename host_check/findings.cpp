@@ -81,8 +81,7 @@ const char* CheckName(Check check) {
 }
 
 Findings& Findings::Instance() {
-  // Never destroyed: the unload judgement, itself run by a destructor, still needs it.
-  static Findings& findings = *new Findings;
+  static Findings findings;
   return findings;
 }
 

@@ -84,7 +84,6 @@ class Findings {
   };
 
   Findings();
-  ~Findings() = delete;
   int ThreadNumber(std::thread::id thread);
   std::string DocumentLocked() const;
   // Writes the report out after a change; called with the lock held.

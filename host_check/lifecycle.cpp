@@ -7,6 +7,7 @@
 #include "host_check/findings.h"
 #include "host_check/foreign_object.h"
 #include "host_check/service_object.h"
+#include "host_check/sort_session.h"
 #include "plugin/host_reference.h"
 
 namespace quorbelix::host_check {
@@ -24,7 +25,7 @@ struct Lifecycle {
 };
 
 Lifecycle& State() {
-  static Lifecycle& state = *new Lifecycle;  // never destroyed: the unload needs it
+  static Lifecycle state;
   return state;
 }
 
@@ -116,6 +117,13 @@ void JudgeUse(const std::string& call) {
     findings.Pass(Check::kUseAfterUninitialize,
                   "every Sort and Acknowledge so far came while a host was held");
   }
+}
+
+void PrepareRecord() {
+  Findings::Instance();
+  State();
+  PrepareObjects();
+  PrepareSortSessions();
 }
 
 void* HeldHostObject() {

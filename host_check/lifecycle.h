@@ -17,6 +17,9 @@ void Uninitialize();
 void JudgeUse(const std::string& call);
 // The held host, borrowed, or null. [any thread]
 void* HeldHostObject();
+// The library has been loaded: the record is made before anything that judges at unload, so that
+// it is destroyed only after. [first]
+void PrepareRecord();
 // The library is being unloaded: the checks only the end decides. [last]
 void JudgeUnload();
 

@@ -35,10 +35,18 @@ static_assert(sizeof(std::atomic<const TableEntry*>) == sizeof(void*),
 struct Registry {
   std::mutex mutex;
   std::vector<CheckedObject*> objects;  // every object made, in order
+
+  // The library is gone: nothing can reach the objects any more, released or not.
+  ~Registry() {
+    for (CheckedObject* object : objects) {
+      object->sortService->Release();
+      delete object;
+    }
+  }
 };
 
 Registry& Objects() {
-  static Registry& registry = *new Registry;  // never destroyed: the unload needs it
+  static Registry registry;
   return registry;
 }
 
@@ -179,6 +187,10 @@ ISortService* CreateCheckedService(const char* identifier) {
     object->number = static_cast<int>(registry.objects.size());
   }
   return reinterpret_cast<ISortService*>(object);
+}
+
+void PrepareObjects() {
+  Objects();
 }
 
 void JudgeObjectsAtUnload() {

@@ -14,6 +14,8 @@ namespace quorbelix::host_check {
 
 // GetCppObject: a new object for the sort service's identifier, otherwise null.
 ISortService* CreateCheckedService(const char* identifier);
+// Makes the record of objects, which frees them all when the library is unloaded. [first]
+void PrepareObjects();
 // The objects still alive as the library is unloaded. [last]
 void JudgeObjectsAtUnload();
 

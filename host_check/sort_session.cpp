@@ -23,7 +23,7 @@ struct LogReach {
 };
 
 LogReach& Reach() {
-  static LogReach& reach = *new LogReach;  // never destroyed, like the record
+  static LogReach reach;
   return reach;
 }
 
@@ -140,6 +140,10 @@ void JudgeLogReach(const HostObservation& seen, const std::string& call) {
 }
 
 }  // namespace
+
+void PrepareSortSessions() {
+  Reach();
+}
 
 void SortObserved(ISortService& sortService, std::int32_t* values, std::int32_t count,
                   const std::string& call) {

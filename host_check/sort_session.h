@@ -11,6 +11,8 @@
 
 namespace quorbelix::host_check {
 
+// Makes what the sessions share. [first]
+void PrepareSortSessions();
 // `call` names the Sort in the details. [any thread]
 void SortObserved(ISortService& sortService, std::int32_t* values, std::int32_t count,
                   const std::string& call);
