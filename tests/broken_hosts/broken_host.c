@@ -28,7 +28,8 @@ enum Fault {
   kLogWithoutILog,        /* the log service answers no IID_ILog */
   kAddServiceLeavesNull,  /* AddService leaves its slot null */
   kNullSetName,           /* IPluginInfo's SetName position is null */
-  kEndsWithoutUnload      /* a late Release, then the process ends without unloading */
+  kEndsWithoutUnload,     /* a late Release, then the process ends without unloading */
+  kNegativeCount          /* Sort with a count of -3: a warning, not a failure */
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -81,7 +82,7 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
   } else {
     if (fault != kSortWithoutAddRef) service->lpVtbl->AddRef(service);
     if (fault == kSortAfterUninitialize) uninitialize_plugin(NULL);
-    service->lpVtbl->Sort(service, values, count);
+    service->lpVtbl->Sort(service, values, fault == kNegativeCount ? -3 : count);
     if (fault == kSortBeforeInitialize) initialize_plugin(&host);
     if (fault != kSortWithoutAddRef && fault != kKeepsObject) service->lpVtbl->Release(service);
     if (fault == kReleaseTwice) service->lpVtbl->Release(service);
