@@ -22,6 +22,7 @@ constexpr CheckText kChecks[kCheckCount] = {
     {"host.uninitialize-held", "UninitializePlugin was never called"},
     {"host.uninitialize-before-unload", "the library has not been unloaded yet"},
     {"host.host-object", "InitializePlugin was never called"},
+    {"host.no-sort-running", "InitializePlugin and UninitializePlugin were never called"},
     {"host.first-addref", "no Sort or Acknowledge was called"},
     {"host.release-below-zero", "no object was released"},
     {"host.call-after-release", "no object was released to the end"},

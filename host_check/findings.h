@@ -23,6 +23,7 @@ enum class Check {
   kUninitializeHeld,
   kUninitializeBeforeUnload,
   kHostObject,
+  kNoSortRunning,
   kFirstAddRef,
   kReleaseBelowZero,
   kCallAfterRelease,

@@ -22,7 +22,22 @@ struct Lifecycle {
   bool everUninitialized = false;
   std::string initializedBy;  // the call that made the host held
   std::string uninitializedBy;
+  int sortsRunning = 0;
+  std::string runningSort;  // the last Sort that began among those running
 };
+
+// InitializePlugin and UninitializePlugin while no Sort runs. Called with the lock held.
+void JudgeNoSortRunning(const Lifecycle& state, const std::string& call) {
+  Findings& findings = Findings::Instance();
+  if (state.sortsRunning > 0) {
+    findings.Fail(Check::kNoSortRunning, call + " while " + std::to_string(state.sortsRunning) +
+                                             " Sort(s) ran (" + state.runningSort +
+                                             "): it was due while no Sort runs");
+  } else {
+    findings.Pass(Check::kNoSortRunning,
+                  "InitializePlugin and UninitializePlugin came while no Sort ran (" + call + ")");
+  }
+}
 
 Lifecycle& State() {
   static Lifecycle state;
@@ -59,6 +74,7 @@ void Initialize(IHost* host) {
   Lifecycle& state = State();
   {
     const std::lock_guard<std::mutex> lock(state.mutex);
+    JudgeNoSortRunning(state, call);
     if (state.initialized) {
       findings.Fail(Check::kInitializeOnce,
                     call + " while the host of " + state.initializedBy +
@@ -82,6 +98,7 @@ void Uninitialize() {
   Lifecycle& state = State();
   {
     const std::lock_guard<std::mutex> lock(state.mutex);
+    JudgeNoSortRunning(state, call);
     if (!state.initialized) {
       findings.Fail(
           Check::kUninitializeHeld,
@@ -117,6 +134,19 @@ void JudgeUse(const std::string& call) {
     findings.Pass(Check::kUseAfterUninitialize,
                   "every Sort and Acknowledge so far came while a host was held");
   }
+}
+
+RunningSort::RunningSort(const std::string& call) {
+  Lifecycle& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  ++state.sortsRunning;
+  state.runningSort = call;
+}
+
+RunningSort::~RunningSort() {
+  Lifecycle& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  --state.sortsRunning;
 }
 
 void PrepareRecord() {

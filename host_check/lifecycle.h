@@ -15,6 +15,16 @@ void Initialize(IHost* host);
 void Uninitialize();
 // A Sort or Acknowledge, named by `call`: judged against the order. [any thread]
 void JudgeUse(const std::string& call);
+
+// Marks a Sort, named by `call`, as running while it lives: InitializePlugin and
+// UninitializePlugin are due while no Sort runs. [any thread]
+class RunningSort {
+ public:
+  explicit RunningSort(const std::string& call);
+  ~RunningSort();
+  RunningSort(const RunningSort&) = delete;
+  RunningSort& operator=(const RunningSort&) = delete;
+};
 // The held host, borrowed, or null. [any thread]
 void* HeldHostObject();
 // The library has been loaded: the record is made before anything that judges at unload, so that

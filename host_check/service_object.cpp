@@ -112,6 +112,7 @@ void QUORBELIX_CALL LiveSort(CheckedObject* self, std::int32_t* values, std::int
       Findings::Instance().Call(Named(self, "Sort(" + std::to_string(count) + " values)"));
   JudgeUse(call);
   JudgeCounted(self, call);
+  const RunningSort running(call);
   SortObserved(*self->sortService, values, count, call);
 }
 

@@ -29,7 +29,8 @@ enum Fault {
   kAddServiceLeavesNull,  /* AddService leaves its slot null */
   kNullSetName,           /* IPluginInfo's SetName position is null */
   kEndsWithoutUnload,     /* a late Release, then the process ends without unloading */
-  kNegativeCount          /* Sort with a count of -3: a warning, not a failure */
+  kNegativeCount,         /* Sort with a count of -3: a warning, not a failure */
+  kUninitializeDuringSort /* UninitializePlugin from the log's Write, while Sort runs */
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -52,6 +53,15 @@ static void QUORBELIX_CALL adds_no_record(IPluginInfo* self, const QuorbelixChar
                                           IServiceInfo** out) {
   (void)self, (void)id, (void)out;
 }
+
+/* The log's Write, which gives the plugin's host back in the midst of the report. */
+static PFN_UninitializePlugin uninitialize_during_sort;
+static void QUORBELIX_CALL write_and_uninitialize(ILog* self, const QuorbelixChar* text) {
+  log_write(self, text);
+  if (uninitialize_during_sort != NULL) uninitialize_during_sort(NULL);
+  uninitialize_during_sort = NULL;
+}
+static ILogVtbl patched_log_table;
 
 static IHostVtbl patched_host_table;
 static IPluginInfoVtbl patched_plugin_info_table;
@@ -82,6 +92,12 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
   } else {
     if (fault != kSortWithoutAddRef) service->lpVtbl->AddRef(service);
     if (fault == kSortAfterUninitialize) uninitialize_plugin(NULL);
+    if (fault == kUninitializeDuringSort) {
+      uninitialize_during_sort = uninitialize_plugin;
+      patched_log_table = log_table;
+      patched_log_table.Write = write_and_uninitialize;
+      log_object.lpVtbl = &patched_log_table;
+    }
     service->lpVtbl->Sort(service, values, fault == kNegativeCount ? -3 : count);
     if (fault == kSortBeforeInitialize) initialize_plugin(&host);
     if (fault != kSortWithoutAddRef && fault != kKeepsObject) service->lpVtbl->Release(service);
@@ -90,7 +106,9 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
   }
   if (fault == kEndsWithoutUnload) service->lpVtbl->Release(service);
   if (fault == kUninitializeTwice) uninitialize_plugin(NULL);
-  if (fault != kNoUninitialize && fault != kSortAfterUninitialize) uninitialize_plugin(NULL);
+  if (fault != kNoUninitialize && fault != kSortAfterUninitialize &&
+      fault != kUninitializeDuringSort)
+    uninitialize_plugin(NULL);
   /* No atexit handlers and no library destructors: only what was written before is left. */
   if (fault == kEndsWithoutUnload) _Exit(0);
   unload_library(library);
