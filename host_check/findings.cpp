@@ -155,7 +155,7 @@ void Findings::Pending(Check check, const std::string& detail) {
   if (verdict.outcome == Outcome::kFail || verdict.outcome == Outcome::kWarning) return;
   verdict = Verdict{Outcome::kFail, detail, 1, true, true};
   // Only the file hears of it: the call will most likely return and settle it.
-  if (fileNamed_) ReplaceReportFile(kReportVariable, DocumentLocked());
+  WriteReportFile();
 }
 
 std::vector<std::string> Findings::TakeUnloggedFailures() {
@@ -179,16 +179,26 @@ void Findings::Complete() {
     failed += verdict.outcome == Outcome::kFail;
     warned += verdict.outcome == Outcome::kWarning;
   }
-  if (fileNamed_) ReplaceReportFile(kReportVariable, DocumentLocked());
+  WriteReportFile();
   WriteDiagnosticLine(std::string(kLinePrefix) + std::to_string(kCheckCount) + " checks, " +
                           std::to_string(failed) + " failed, " + std::to_string(warned) +
                           " warnings, after " + std::to_string(callCount_) + " calls of the host",
                       fileNamed_);
 }
 
+void Findings::WriteReportFile() {
+  if (!fileNamed_ || ReplaceReportFile(kReportVariable, DocumentLocked()) || reportFileFailed_)
+    return;
+  // Said once, on the channel that otherwise stays quiet while a report file is named.
+  reportFileFailed_ = true;
+  WriteDiagnosticLine(
+      std::string(kLinePrefix) + "cannot write the report file that " + kReportVariable + " names",
+      false);
+}
+
 void Findings::Publish(Check check) {
   const Verdict& verdict = verdicts_[static_cast<std::size_t>(check)];
-  if (fileNamed_) ReplaceReportFile(kReportVariable, DocumentLocked());
+  WriteReportFile();
   if (verdict.outcome == Outcome::kFail || verdict.outcome == Outcome::kWarning) {
     WriteDiagnosticLine(std::string(kLinePrefix) +
                             (verdict.outcome == Outcome::kFail ? "FAIL " : "WARNING ") +

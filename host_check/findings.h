@@ -89,6 +89,8 @@ class Findings {
   std::string DocumentLocked() const;
   // Writes the report out after a change; called with the lock held.
   void Publish(Check check);
+  // Replaces the report file, if one is named; called with the lock held.
+  void WriteReportFile();
 
   mutable std::mutex mutex_;
   Verdict verdicts_[kCheckCount];
@@ -96,7 +98,8 @@ class Findings {
   std::vector<std::string> calls_;  // the first kKeptCalls, for the report
   unsigned long long callCount_ = 0;
   bool complete_ = false;
-  bool fileNamed_ = false;
+  bool fileNamed_ = false;  // read once, as the library loads
+  bool reportFileFailed_ = false;
 };
 
 }  // namespace quorbelix::host_check

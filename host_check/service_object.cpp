@@ -168,7 +168,10 @@ ISortService* CreateCheckedService(const char* identifier) {
   const bool named = NamesSortService(identifier);
   Findings& findings = Findings::Instance();
   const std::string call = findings.Call(std::string("GetCppObject(") +
-                                         (named ? "the sort service" : "another identifier") + ")");
+                                         (named                   ? "the sort service"
+                                          : identifier == nullptr ? "null"
+                                                                  : "another identifier") +
+                                         ")");
   if (!named) return nullptr;
   ISortService* const sortService = SortService::Create(&ObservedHost);
   CheckedObject* const object = new (std::nothrow) CheckedObject;
