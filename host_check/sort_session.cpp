@@ -166,10 +166,11 @@ void SortObserved(ISortService& sortService, std::int32_t* values, std::int32_t 
   JudgeReport(seen, call);
   JudgeLogReach(seen, call);
 
+  // Only a Sort whose report reached the log writes there again; the failures wait otherwise.
   IHost* const host = ObservedHost();
-  if (host == nullptr) return;
+  if (host == nullptr || !seen.gotLog) return;
   LogLines lines;
-  lines.tryLines = seen.gotLog && !linesTried.exchange(true);
+  lines.tryLines = !linesTried.exchange(true);
   if (lines.tryLines) {
     findings.Pending(Check::kLogWrite,
                      call +
