@@ -18,8 +18,11 @@ namespace {
 struct Avx2Lanes {
   using Vector = __m256i;
   static constexpr std::size_t kLanes = 8;
-  QUORBELIX_KERNEL_INLINE static Vector Load(const std::int32_t* from) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
+    return _mm256_set1_epi32(*from);
+  }
+  QUORBELIX_KERNEL_INLINE static void StoreLowest(std::int32_t* to, Vector values) {
+    *to = _mm_cvtsi128_si32(_mm256_castsi256_si128(values));
   }
   QUORBELIX_KERNEL_INLINE static void Store(std::int32_t* to, Vector values) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), values);
@@ -44,9 +47,9 @@ QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) 
   if (count < 2) return;
   const std::size_t all = static_cast<std::size_t>(count);
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<7, 112>>(values, all);
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<7, 56>, Tier<6, 48>>(values, all);
 #else
-  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 96>>(values, all);
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 24>>(values, all);
 #endif
   SortSse41(values + done, static_cast<std::int32_t>(all - done));
 }

@@ -2,7 +2,7 @@
 //
 // Built twice from this one source: into the library with the real instructions, and for the tests
 // with QUORBELIX_EMULATED_AVX512 against SIMDe's emulation of AVX-512F, so that processors without
-// it test it too. Only operations SIMDe has are used.
+// it test it too. Only operations SIMDe has are used, but for the one alignment in ShiftIn.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -39,8 +39,11 @@ namespace {
 struct Avx512Lanes {
   using Vector = __m512i;
   static constexpr std::size_t kLanes = 16;
-  QUORBELIX_KERNEL_INLINE static Vector Load(const std::int32_t* from) {
-    return _mm512_loadu_si512(from);
+  QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
+    return _mm512_set1_epi32(*from);
+  }
+  QUORBELIX_KERNEL_INLINE static void StoreLowest(std::int32_t* to, Vector values) {
+    *to = _mm_cvtsi128_si32(_mm512_castsi512_si128(values));
   }
   QUORBELIX_KERNEL_INLINE static void Store(std::int32_t* to, Vector values) {
     _mm512_storeu_si512(to, values);
@@ -50,12 +53,17 @@ struct Avx512Lanes {
   }
   QUORBELIX_KERNEL_INLINE static Vector Min(Vector a, Vector b) { return _mm512_min_epi32(a, b); }
   QUORBELIX_KERNEL_INLINE static Vector Max(Vector a, Vector b) { return _mm512_max_epi32(a, b); }
-  // A two-source permute (vpermt2d), which costs what an alignment (valignd) does; SIMDe 0.7.4
-  // has only the permute. Index 16 is b's lane 0.
+  // One alignment (valignd), which needs no index register: the 32-bit build has 8 in all.
+  // SIMDe 0.7.4 has no valignd; emulated, a two-source permute does the same (index 16 is b's
+  // lane 0).
   QUORBELIX_KERNEL_INLINE static Vector ShiftIn(Vector a, Vector b) {
+#if defined(QUORBELIX_EMULATED_AVX512)
     const __m512i lanesDownOne =
         _mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     return _mm512_permutex2var_epi32(a, lanesDownOne, b);
+#else
+    return _mm512_alignr_epi32(b, a, 1);
+#endif
   }
 };
 
@@ -68,9 +76,9 @@ QUORBELIX_KERNEL_TARGET void QUORBELIX_AVX512_SORT(std::int32_t* values, std::in
   const std::size_t all = static_cast<std::size_t>(count);
 #if QUORBELIX_AVX512_REGISTERS >= 32
   const std::size_t done =
-      SweepWhileLongEnough<Avx512Lanes, Tier<8, 256>, Tier<4, 128>>(values, all);
+      SweepWhileLongEnough<Avx512Lanes, Tier<12, 768>, Tier<8, 128>, Tier<6, 96>>(values, all);
 #else
-  const std::size_t done = SweepWhileLongEnough<Avx512Lanes, Tier<2, 64>>(values, all);
+  const std::size_t done = SweepWhileLongEnough<Avx512Lanes, Tier<3, 48>>(values, all);
 #endif
   SortAvx2(values + done, static_cast<std::int32_t>(all - done));
 }

@@ -15,7 +15,8 @@ namespace {
 struct ScalarLanes {
   using Vector = std::int32_t;
   static constexpr std::size_t kLanes = 1;
-  static Vector Load(const std::int32_t* from) { return *from; }
+  static Vector Enter(const std::int32_t* from) { return *from; }
+  static void StoreLowest(std::int32_t* to, Vector values) { *to = values; }
   static void Store(std::int32_t* to, Vector values) { *to = values; }
   static Vector Largest() { return std::numeric_limits<std::int32_t>::max(); }
   static Vector Min(Vector a, Vector b) { return b < a ? b : a; }
@@ -44,7 +45,7 @@ void SortByRegisterLoop(std::int32_t* values, std::size_t count) {
   }
 }
 
-// Each chain needs 2G + 2 integer registers beside the pointers it walks with.
+// Each chain needs 2G + 1 integer registers beside the pointers it walks with.
 void SortPortable(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
   SortBySweeps<ScalarLanes, Tier<4, 4>>(values, count);

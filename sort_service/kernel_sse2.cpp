@@ -38,9 +38,10 @@ struct Sse2Lanes : Lanes128 {
 
 QUORBELIX_KERNEL_TARGET void SortSse2(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<Sse2Lanes, Tier<5, 20>, Tier<3, 12>, Tier<1, 4>>(values, count);
+  SortBySweeps<Sse2Lanes, Tier<6, 24>, Tier<4, 16>, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>(values,
+                                                                                         count);
 #else
-  SortBySweeps<Sse2Lanes, Tier<2, 24>>(values, count);
+  SortBySweeps<Sse2Lanes, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>(values, count);
 #endif
 }
 

@@ -30,9 +30,10 @@ struct Sse41Lanes : Lanes128 {
 
 QUORBELIX_KERNEL_TARGET void SortSse41(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<Sse41Lanes, Tier<7, 28>, Tier<3, 12>, Tier<1, 4>>(values, count);
+  SortBySweeps<Sse41Lanes, Tier<7, 28>, Tier<6, 24>, Tier<4, 16>, Tier<2, 8>, Tier<1, 4>>(values,
+                                                                                          count);
 #else
-  SortBySweeps<Sse41Lanes, Tier<2, 8>, Tier<1, 4>>(values, count);
+  SortBySweeps<Sse41Lanes, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>(values, count);
 #endif
 }
 

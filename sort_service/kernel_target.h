@@ -33,6 +33,18 @@
 #endif
 #endif
 
+// A value the optimiser takes for unknown where it was computed: the drain's trip count in
+// systolic_chain.h. MSVC has no such barrier and needs none known.
+#if defined(__GNUC__)
+#define QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(value) \
+  [](auto hidden) {                               \
+    __asm__("" : "+r"(hidden));                   \
+    return hidden;                                \
+  }(value)
+#else
+#define QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(value) (value)
+#endif
+
 // How many vector registers the build's code may use: x86-64 has 16 (32 with AVX-512), 32-bit x86
 // 8 of either kind.
 #if defined(__x86_64__) || defined(_M_X64)

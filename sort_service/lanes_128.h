@@ -1,6 +1,7 @@
 // What the two kernels in 128-bit registers (SSE2, SSE4.1) share: 4 lanes, their loads and stores
-// and the largest value. Each kernel file includes it after systolic_chain.h, so that these carry
-// its own instruction set, and adds its minimum, maximum and one-lane move.
+// the largest value, the
+// value entering and the one leaving. Each kernel file includes it after systolic_chain.h, so that
+// these carry its own instruction set, and adds its minimum, maximum and one-lane move.
 #pragma once
 
 #include <immintrin.h>
@@ -15,8 +16,12 @@ namespace {
 struct Lanes128 {
   using Vector = __m128i;
   static constexpr std::size_t kLanes = 4;
-  QUORBELIX_KERNEL_INLINE static Vector Load(const std::int32_t* from) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  // Into lane 0 (movd), which both kernels' ShiftIn take.
+  QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
+    return _mm_cvtsi32_si128(*from);
+  }
+  QUORBELIX_KERNEL_INLINE static void StoreLowest(std::int32_t* to, Vector values) {
+    *to = _mm_cvtsi128_si32(values);
   }
   QUORBELIX_KERNEL_INLINE static void Store(std::int32_t* to, Vector values) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), values);

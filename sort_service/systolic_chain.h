@@ -15,25 +15,28 @@
 // Laid out in G registers of L lanes (K = L * G stages), stage k sits in register k mod G, lane
 // L - 1 - k / G. At every step each stage takes the value its predecessor passed on at the step
 // before: register g > 0 the one in the same lane of register g - 1; register 0 those of register
-// G - 1 moved down one lane, the next input value entering its top lane. What register G - 1 passes
-// on from lane 0 is finished and moves into the top of the queue the input values leave, so after
-// L steps the queue holds L finished values, stored K positions behind the block just read, in
-// place. A step is 2G minimum and maximum instructions and two one-lane moves for K decisions; the
-// chain needs 2G + 2 registers.
+// G - 1 moved down one lane, the next input value entering its top lane. What register G - 1
+// passed on from lane 0 leaves the chain finished, and goes straight to its place K positions
+// behind the value entering, in place. A step is 2G minimum and maximum instructions, one
+// one-lane alignment (the input value arrives broadcast, a load) and one 32-bit store for K
+// decisions; the chain needs 2G + 1 registers and nothing is queued between steps, so the only
+// ring of latencies is the one around the registers.
 //
 // A kernel file defines QUORBELIX_KERNEL_TARGET, its instruction set's marker from
 // kernel_target.h, before including this header, and its lane traits in an unnamed namespace, so
 // that each instruction set's instances stay in its own file:
 //   Vector, kLanes          the register type and its number of 32-bit lanes
-//   Load(from), Store(to, vector), Largest()   (Largest: every lane the largest 32-bit value)
+//   Store(to, vector), Largest()   (Largest: every lane the largest 32-bit value)
+//   Enter(from)             *from in the lane ShiftIn takes from its second operand (a broadcast
+//                           or a load into lane 0: a load, no vector instruction)
+//   StoreLowest(to, vector) lane 0 to *to
 //   Min(a, b), Max(a, b)    lane by lane, signed
-//   ShiftIn(a, b)           a's lanes 1 ... L - 1 in lanes 0 ... L - 2, and b's lane 0 in lane L -
-//   1
+//   ShiftIn(a, b)           a's lanes 1 ... L - 1 in lanes 0 ... L - 2, and Enter's lane of b in
+//                           lane L - 1
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "sort_service/kernel_target.h"
@@ -53,7 +56,6 @@ template <class Lanes, std::size_t kRegisters>
 struct ChainRegisters {
   typename Lanes::Vector running[kRegisters];
   typename Lanes::Vector passedOn[kRegisters];  // what each register passed on at the last step
-  typename Lanes::Vector queue;  // the input block's values not yet entered, then finished ones
 };
 
 // One stage's decision: it keeps the smaller value and passes on the larger.
@@ -65,13 +67,17 @@ QUORBELIX_KERNEL_INLINE void Decide(typename Lanes::Vector& running,
   running = Lanes::Min(running, value);
 }
 
-// The highest register first, so that each takes what the one below passed on at the step before.
-template <class Lanes, std::size_t kRegisters, std::size_t... kFromTop>
+// One step: what leaves goes to *leavingTo when kWrites, then *from enters (read after that
+// store, which may be to the same position). The highest register first, so that each takes what
+// the one below passed on at the step before.
+template <bool kWrites, class Lanes, std::size_t kRegisters, std::size_t... kFromTop>
 QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
+                                  const std::int32_t* from,
+                                  [[maybe_unused]] std::int32_t* leavingTo,
                                   std::index_sequence<kFromTop...>) {
   const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
-  const typename Lanes::Vector entering = Lanes::ShiftIn(last, chain.queue);
-  chain.queue = Lanes::ShiftIn(chain.queue, last);
+  if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
+  const typename Lanes::Vector entering = Lanes::ShiftIn(last, Lanes::Enter(from));
   (Decide<Lanes>(chain.running[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 2 - kFromTop]),
@@ -79,34 +85,10 @@ QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
   Decide<Lanes>(chain.running[0], chain.passedOn[0], entering);
 }
 
-// L steps: every value of the queue enters, and it fills with L finished values.
-template <class Lanes, std::size_t kRegisters, std::size_t... kSteps>
-QUORBELIX_KERNEL_INLINE void StepThroughBlock(ChainRegisters<Lanes, kRegisters>& chain,
-                                              std::index_sequence<kSteps...>) {
-  ((static_cast<void>(kSteps), Step(chain, std::make_index_sequence<kRegisters - 1>())), ...);
-}
-
-template <class Lanes, std::size_t kRegisters>
-QUORBELIX_KERNEL_INLINE void StepThroughBlock(ChainRegisters<Lanes, kRegisters>& chain) {
-  StepThroughBlock(chain, std::make_index_sequence<Lanes::kLanes>());
-}
-
-// The first `count` (fewer than a block's) values at `from`, the largest value in the other lanes.
-template <class Lanes>
-QUORBELIX_KERNEL_INLINE typename Lanes::Vector LoadPartial(const std::int32_t* from,
-                                                           std::size_t count) {
-  std::int32_t lanes[Lanes::kLanes];
-  for (std::size_t lane = 0; lane < Lanes::kLanes; ++lane)
-    lanes[lane] = lane < count ? from[lane] : std::numeric_limits<std::int32_t>::max();
-  return Lanes::Load(lanes);
-}
-
-template <class Lanes>
-QUORBELIX_KERNEL_INLINE void StorePartial(std::int32_t* to, std::size_t count,
-                                          typename Lanes::Vector values) {
-  std::int32_t lanes[Lanes::kLanes];
-  Lanes::Store(lanes, values);
-  for (std::size_t lane = 0; lane < count; ++lane) to[lane] = lanes[lane];
+template <bool kWrites, class Lanes, std::size_t kRegisters>
+QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
+                                  const std::int32_t* from, std::int32_t* leavingTo) {
+  Step<kWrites>(chain, from, leavingTo, std::make_index_sequence<kRegisters - 1>());
 }
 
 // Every register indexed by a constant, here and in the steps, so that the chain lives in
@@ -135,63 +117,28 @@ QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count
   (StoreRunningOf<Lanes, kRegisters>(kRegister, chain.running[kRegister], first, count), ...);
 }
 
-// The chain's fill: the first G blocks, each loaded in its turn; what leaves the chain meanwhile
-// is the largest value, which goes nowhere.
-template <class Lanes, std::size_t kRegisters, std::size_t... kBlock>
-QUORBELIX_KERNEL_INLINE void FillFrom(ChainRegisters<Lanes, kRegisters>& chain,
-                                      const std::int32_t* first, std::index_sequence<kBlock...>) {
-  ((chain.queue = Lanes::Load(first + kBlock * Lanes::kLanes), StepThroughBlock(chain)), ...);
-}
-
-// The chain's drain but its last block: only the largest value enters while the last values move
-// through, a block of them finished after each block of steps.
-template <class Lanes, std::size_t kRegisters, std::size_t... kBlock>
-QUORBELIX_KERNEL_INLINE void DrainTo(ChainRegisters<Lanes, kRegisters>& chain,
-                                     [[maybe_unused]] std::int32_t* write,
-                                     std::index_sequence<kBlock...>) {
-  ((chain.queue = Lanes::Largest(), StepThroughBlock(chain),
-    Lanes::Store(write + kBlock * Lanes::kLanes, chain.queue)),
-   ...);
-}
-
 // Passes 0 ... K - 1 (K = L * kRegisters) of the exchange sort of first[0, length), in one walk;
-// `length` is at least K. The fill and the drain are unrolled, so the one loop left is the hot
-// loop, which keeps every register of the chain in a processor register. Every position reached
-// lies within the values: no index is formed beyond `length`.
+// `length` is at least K. Step s enters the value of position s and writes what leaves to
+// position s - K; the fill writes nothing. The first K values written are still the largest value,
+// on positions 0 ... K - 1, which the running values take at the end; so the drain, step s = length
+// + j, enters the largest value from position j, written at step K + j, no later than this one.
+// Fill, walk and drain are one step in a loop each, so the code stays small. Every position
+// reached lies within the values: no index is formed beyond `length`.
 template <class Lanes, std::size_t kRegisters>
 QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
-  constexpr std::size_t kLanes = Lanes::kLanes;
-  constexpr std::size_t kStages = kLanes * kRegisters;
+  constexpr std::size_t kStages = Lanes::kLanes * kRegisters;
   ChainRegisters<Lanes, kRegisters> chain;
   Fill(chain, std::make_index_sequence<kRegisters>());
-  FillFrom(chain, first, std::make_index_sequence<kRegisters>());
-
-  // The first K values stored are still the largest value: they land on positions 0 ... K - 1,
-  // already read, which the running values take at the end.
-  std::int32_t* read = first + kStages;
-  for (const std::int32_t* const end = first + length / kLanes * kLanes; read != end;
-       read += kLanes) {
-    chain.queue = Lanes::Load(read);
-    StepThroughBlock(chain);
-    Lanes::Store(read - kStages, chain.queue);
-  }
-
-  std::int32_t* write = read - kStages;
-  const std::size_t lastCount = length % kLanes;
-  if (lastCount != 0) {
-    chain.queue = LoadPartial<Lanes>(read, lastCount);
-    StepThroughBlock(chain);
-    Lanes::Store(write, chain.queue);
-    write += kLanes;
-  }
-  DrainTo(chain, write, std::make_index_sequence<kRegisters - 1>());
-  write += (kRegisters - 1) * kLanes;
-  chain.queue = Lanes::Largest();
-  StepThroughBlock(chain);
-  if (lastCount != 0)
-    StorePartial<Lanes>(write, lastCount, chain.queue);
-  else
-    Lanes::Store(write, chain.queue);
+  std::int32_t* const end = first + length;
+  std::int32_t* read = first;
+  for (std::int32_t* const filled = first + kStages; read != filled; ++read)
+    Step<false>(chain, read, nullptr);
+  for (; read != end; ++read) Step<true>(chain, read, read - kStages);
+  // A drain whose K steps the compiler cannot count: knowing them, GCC stores running values to
+  // the stack on every step, for the code after the loop.
+  std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(end - kStages);
+  for (const std::int32_t* largest = first; write != end; ++write, ++largest)
+    Step<true>(chain, largest, write);
   StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
 

@@ -24,9 +24,9 @@ namespace {
 
 using exchange_sort::InstructionSet;
 
-// The longest chain: AVX-512F's, 8 registers of 16 lanes. Every size up to three of its sweeps and
+// The longest chain: AVX-512F's, 12 registers of 16 lanes. Every size up to three of its sweeps and
 // a block more, where each tier of every kernel starts and ends its sweeps at every offset.
-constexpr std::size_t kLongestChain = 8 * 16;
+constexpr std::size_t kLongestChain = 12 * 16;
 constexpr std::size_t kWidestLanes = 16;
 
 std::vector<std::size_t> Sizes() {
