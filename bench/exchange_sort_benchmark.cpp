@@ -8,13 +8,18 @@
 //
 // After the usual lines it prints a table: time per decision (n(n-1)/2 of them) and the ratio of
 // the faster loop's time to each contender's, both from the median of the repetitions, which
-// run interleaved so that slow and fast moments of the machine fall on every contender alike.
+// run interleaved so that slow and fast moments of the machine fall on every contender alike;
+// beside each vector kernel its time over its pipe bound (its longest chain's vector instructions
+// a step, four a cycle, at the clock measured first). With --chart_data=FILE it also writes the
+// times on random input as columns for scripts/bench's chart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -50,7 +55,41 @@ const char* const kServiceId = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
 struct Sorter {
   std::string name;
   std::function<void(std::int32_t*, std::int32_t)> sort;
+  double boundPerDecision = 0;  // in cycles; 0 where there is none
 };
+
+// The vector pipes that take a minimum, maximum or shuffle each cycle on the processors these
+// figures come from (AMD Zen 4 and Zen 5).
+constexpr double kVectorPipes = 4;
+
+// Cycles per decision with every vector pipe busy on the kernel's longest chain: a step of it
+// makes L * G decisions.
+double PipeBound(InstructionSet instructionSet) {
+  const exchange_sort::ChainShape shape = exchange_sort::LongestChain(instructionSet);
+  return static_cast<double>(shape.vectorOperationsPerStep) / kVectorPipes /
+         static_cast<double>(shape.lanes * shape.registers);
+}
+
+// The clock in cycles per nanosecond, from a chain of dependent additions (one a cycle on every
+// x86 processor); 0 where it cannot be measured.
+double MeasuredGigahertz() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  constexpr unsigned kRounds = 200000000;  // four additions each
+  double best = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    unsigned value = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (unsigned round = 0; round < kRounds; ++round)
+      __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(value));
+    const double nanoseconds =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    best = std::max(best, 4.0 * kRounds / nanoseconds);
+  }
+  return best;
+#else
+  return 0;
+#endif
+}
 
 // The library loaded by path as a host loads it, with one sort service object, and a host whose
 // HasService answers false, so that Sort only sorts, with the kernel the library chose.
@@ -93,7 +132,8 @@ std::vector<Sorter> Sorters() {
     sorters.push_back({exchange_sort::InstructionSetName(instructionSet),
                        [instructionSet](std::int32_t* values, std::int32_t count) {
                          if (!exchange_sort::SortWith(instructionSet, values, count)) std::abort();
-                       }});
+                       },
+                       PipeBound(instructionSet)});
   }
   if (ExportsSorter::Instance().ready())
     sorters.push_back({kExports, [](std::int32_t* values, std::int32_t count) {
@@ -218,7 +258,8 @@ void RegisterAll(const std::vector<Sorter>& sorters) {
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   // Without colours, so that the output reads the same in a file.
-  TableReporter() : ConsoleReporter(OO_Tabular) {}
+  TableReporter(double gigahertz, std::string chartData)
+      : ConsoleReporter(OO_Tabular), gigahertz_(gigahertz), chartData_(std::move(chartData)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -241,6 +282,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     PrintSortTable();
     PrintReportTable();
+    if (!chartData_.empty()) WriteChartData();
   }
 
  private:
@@ -248,9 +290,14 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::printf(
         "\nns per decision (ratio: the faster loop's time over this one's; the faster loop is the "
         "baseline)\n");
+    if (gigahertz_ > 0)
+      std::printf(
+          "and, after b, each kernel's time over its pipe bound, at the measured clock of %.2f "
+          "GHz\n",
+          gigahertz_);
     std::printf("%-14s %7s", "input", "n");
-    const std::vector<std::string> names = SorterNames();
-    for (const std::string& name : names) std::printf(" %18s", name.c_str());
+    const std::vector<Sorter> sorters = Sorters();
+    for (const Sorter& sorter : sorters) std::printf(" %24s", sorter.name.c_str());
     std::printf("\n");
     for (const testing::Shape& shape : testing::kShapes) {
       for (std::int64_t size : kSizes) {
@@ -265,15 +312,22 @@ class TableReporter : public benchmark::ConsoleReporter {
             baseline = found->second;
         }
         std::printf("%-14s %7lld", shape.name, static_cast<long long>(size));
-        for (const std::string& name : names) {
-          const auto cell = row->second.find(name);
+        for (const Sorter& sorter : sorters) {
+          const auto cell = row->second.find(sorter.name);
           if (cell == row->second.end()) {
-            std::printf(" %18s", "-");
-          } else if (baseline == 0) {
-            std::printf(" %18.3f", cell->second * 1e9);
-          } else {
-            std::printf(" %11.3f %5.1fx", cell->second * 1e9, baseline / cell->second);
+            std::printf(" %24s", "-");
+            continue;
           }
+          const double nanoseconds = cell->second * 1e9;
+          char text[64];
+          int length = std::snprintf(text, sizeof text, "%.4f", nanoseconds);
+          if (baseline != 0)
+            length += std::snprintf(text + length, sizeof text - length, " %.1fx",
+                                    baseline / cell->second);
+          if (sorter.boundPerDecision > 0 && gigahertz_ > 0)
+            std::snprintf(text + length, sizeof text - length, " %.2fb",
+                          nanoseconds * gigahertz_ / sorter.boundPerDecision);
+          std::printf(" %24s", text);
         }
         std::printf("\n");
       }
@@ -293,11 +347,39 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  std::vector<std::string> SorterNames() const {
-    std::vector<std::string> names;
-    for (const Sorter& sorter : Sorters()) names.push_back(sorter.name);
-    return names;
+  // One line per n of random input: n, then each contender's ns per decision ("NaN" where it did
+  // not run), under a header of their names. The exports are left out: their kernel has its line.
+  void WriteChartData() const {
+    std::FILE* file = std::fopen(chartData_.c_str(), "w");
+    if (file == nullptr) {
+      std::fprintf(stderr, "cannot write %s\n", chartData_.c_str());
+      return;
+    }
+    std::vector<Sorter> sorters = Sorters();
+    sorters.erase(std::remove_if(sorters.begin(), sorters.end(),
+                                 [](const Sorter& sorter) { return sorter.name == kExports; }),
+                  sorters.end());
+    std::fprintf(file, "n");
+    for (const Sorter& sorter : sorters) std::fprintf(file, "\t%s", sorter.name.c_str());
+    std::fprintf(file, "\n");
+    for (std::int64_t size : kSizes) {
+      const auto row = seconds_.find({"uniform", size});
+      if (row == seconds_.end()) continue;
+      std::fprintf(file, "%lld", static_cast<long long>(size));
+      for (const Sorter& sorter : sorters) {
+        const auto cell = row->second.find(sorter.name);
+        if (cell == row->second.end())
+          std::fprintf(file, "\tNaN");
+        else
+          std::fprintf(file, "\t%.6g", cell->second * 1e9);
+      }
+      std::fprintf(file, "\n");
+    }
+    std::fclose(file);
   }
+
+  double gigahertz_;
+  std::string chartData_;
 
   // seconds_[{input, n}][sorter]: the median time per decision, or per value for the exports.
   std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seconds_;
@@ -315,13 +397,22 @@ int main(int argc, char** argv) {
   arguments.push_back(repetitions.data());
   arguments.push_back(interleaving.data());
   arguments.push_back(aggregatesOnly.data());
-  for (int index = 1; index < argc; ++index) arguments.push_back(argv[index]);
+  std::string chartData;
+  constexpr const char kChartData[] = "--chart_data=";
+  for (int index = 1; index < argc; ++index) {
+    if (std::strncmp(argv[index], kChartData, sizeof kChartData - 1) == 0)
+      chartData = argv[index] + sizeof kChartData - 1;
+    else
+      arguments.push_back(argv[index]);
+  }
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
 
+  const double gigahertz = quorbelix::benchmarks::MeasuredGigahertz();
+  if (gigahertz > 0) std::printf("clock: %.2f GHz (a chain of dependent additions)\n", gigahertz);
   quorbelix::benchmarks::RegisterAll(quorbelix::benchmarks::Sorters());
-  quorbelix::benchmarks::TableReporter reporter;
+  quorbelix::benchmarks::TableReporter reporter(gigahertz, chartData);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

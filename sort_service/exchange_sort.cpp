@@ -66,6 +66,23 @@ const char* InstructionSetName(InstructionSet instructionSet) {
   return "unknown";
 }
 
+ChainShape LongestChain(InstructionSet instructionSet) {
+  switch (instructionSet) {
+#if QUORBELIX_X86_KERNELS
+    case InstructionSet::kSse2:
+      return Sse2Chain();
+    case InstructionSet::kSse41:
+      return Sse41Chain();
+    case InstructionSet::kAvx2:
+      return Avx2Chain();
+    case InstructionSet::kAvx512:
+      return Avx512Chain();
+#endif
+    default:
+      return PortableChain();
+  }
+}
+
 bool CanRun(InstructionSet instructionSet) {
   return (Runnable() & Only(instructionSet)) != 0;
 }

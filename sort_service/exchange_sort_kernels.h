@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "sort_service/kernels.h"
+
 namespace quorbelix::exchange_sort {
 
 enum class InstructionSet {
@@ -43,6 +45,9 @@ InstructionSet Widest(InstructionSets runnable);
 // of ExchangeSort. The library has no setting that changes it; the tests and the benchmark force
 // each kernel through SortWith.
 InstructionSet ChosenInstructionSet();
+
+// The longest chain of the kernel of `instructionSet` in this build (whether or not it runs here).
+ChainShape LongestChain(InstructionSet instructionSet);
 
 // Sorts with the kernel of `instructionSet`, as ExchangeSort does. Returns false, leaving the
 // values untouched, when that kernel cannot run here.

@@ -18,6 +18,7 @@ namespace {
 struct Avx2Lanes {
   using Vector = __m256i;
   static constexpr std::size_t kLanes = 8;
+  static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 2;
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm256_set1_epi32(*from);
   }
@@ -43,15 +44,21 @@ struct Avx2Lanes {
 
 // The last few values go to the SSE4.1 kernel, whose shorter chains fill and drain sooner; every
 // processor with AVX2 has SSE4.1.
+#if QUORBELIX_VECTOR_REGISTERS >= 16
+using Avx2Tiers = Tiers<Tier<7, 56>, Tier<6, 48>>;
+#else
+using Avx2Tiers = Tiers<Tier<3, 24>>;
+#endif
+
 QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) {
   if (count < 2) return;
   const std::size_t all = static_cast<std::size_t>(count);
-#if QUORBELIX_VECTOR_REGISTERS >= 16
-  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<7, 56>, Tier<6, 48>>(values, all);
-#else
-  const std::size_t done = SweepWhileLongEnough<Avx2Lanes, Tier<3, 24>>(values, all);
-#endif
+  const std::size_t done = SweepWhileLongEnough<Avx2Lanes>(values, all, Avx2Tiers());
   SortSse41(values + done, static_cast<std::int32_t>(all - done));
+}
+
+ChainShape Avx2Chain() {
+  return LongestShapeOf<Avx2Lanes, Avx2Tiers>();
 }
 
 }  // namespace quorbelix::exchange_sort

@@ -39,6 +39,7 @@ namespace {
 struct Avx512Lanes {
   using Vector = __m512i;
   static constexpr std::size_t kLanes = 16;
+  static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 1;
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm512_set1_epi32(*from);
   }
@@ -71,17 +72,24 @@ struct Avx512Lanes {
 
 // The last few values go to the AVX2 kernel, whose shorter chains fill and drain sooner; every
 // processor with AVX-512F has AVX2.
+#if QUORBELIX_AVX512_REGISTERS >= 32
+using Avx512Tiers = Tiers<Tier<12, 768>, Tier<8, 128>, Tier<6, 96>>;
+#else
+using Avx512Tiers = Tiers<Tier<3, 48>>;
+#endif
+
 QUORBELIX_KERNEL_TARGET void QUORBELIX_AVX512_SORT(std::int32_t* values, std::int32_t count) {
   if (count < 2) return;
   const std::size_t all = static_cast<std::size_t>(count);
-#if QUORBELIX_AVX512_REGISTERS >= 32
-  const std::size_t done =
-      SweepWhileLongEnough<Avx512Lanes, Tier<12, 768>, Tier<8, 128>, Tier<6, 96>>(values, all);
-#else
-  const std::size_t done = SweepWhileLongEnough<Avx512Lanes, Tier<3, 48>>(values, all);
-#endif
+  const std::size_t done = SweepWhileLongEnough<Avx512Lanes>(values, all, Avx512Tiers());
   SortAvx2(values + done, static_cast<std::int32_t>(all - done));
 }
+
+#if !defined(QUORBELIX_EMULATED_AVX512)
+ChainShape Avx512Chain() {
+  return LongestShapeOf<Avx512Lanes, Avx512Tiers>();
+}
+#endif
 
 }  // namespace quorbelix::exchange_sort
 

@@ -15,6 +15,7 @@ namespace {
 struct ScalarLanes {
   using Vector = std::int32_t;
   static constexpr std::size_t kLanes = 1;
+  static constexpr std::size_t kOperationsPerRegister = 0, kShiftOperations = 0;
   static Vector Enter(const std::int32_t* from) { return *from; }
   static void StoreLowest(std::int32_t* to, Vector values) { *to = values; }
   static void Store(std::int32_t* to, Vector values) { *to = values; }
@@ -46,12 +47,18 @@ void SortByRegisterLoop(std::int32_t* values, std::size_t count) {
 }
 
 // Each chain needs 2G + 1 integer registers beside the pointers it walks with.
-void SortPortable(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<ScalarLanes, Tier<4, 4>>(values, count);
+using PortableTiers = Tiers<Tier<4, 4>>;
 #else
-  SortBySweeps<ScalarLanes, Tier<1, 1024>>(values, count);
+using PortableTiers = Tiers<Tier<1, 1024>>;
 #endif
+
+void SortPortable(std::int32_t* values, std::int32_t count) {
+  SortBySweeps<ScalarLanes, PortableTiers>(values, count);
+}
+
+ChainShape PortableChain() {
+  return LongestShapeOf<ScalarLanes, PortableTiers>();
 }
 
 }  // namespace quorbelix::exchange_sort

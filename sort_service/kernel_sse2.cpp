@@ -18,6 +18,7 @@ namespace quorbelix::exchange_sort {
 namespace {
 
 struct Sse2Lanes : Lanes128 {
+  static constexpr std::size_t kOperationsPerRegister = 5, kShiftOperations = 2;
   // Both from the same compare and difference, which the compiler shares between a decision's
   // minimum and maximum: five instructions for the pair.
   QUORBELIX_KERNEL_INLINE static Vector Min(Vector a, Vector b) {
@@ -36,13 +37,18 @@ struct Sse2Lanes : Lanes128 {
 
 }  // namespace
 
-QUORBELIX_KERNEL_TARGET void SortSse2(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<Sse2Lanes, Tier<6, 24>, Tier<4, 16>, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>(values,
-                                                                                         count);
+using Sse2Tiers = Tiers<Tier<6, 24>, Tier<4, 16>, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>;
 #else
-  SortBySweeps<Sse2Lanes, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>(values, count);
+using Sse2Tiers = Tiers<Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>;
 #endif
+
+QUORBELIX_KERNEL_TARGET void SortSse2(std::int32_t* values, std::int32_t count) {
+  SortBySweeps<Sse2Lanes, Sse2Tiers>(values, count);
+}
+
+ChainShape Sse2Chain() {
+  return LongestShapeOf<Sse2Lanes, Sse2Tiers>();
 }
 
 }  // namespace quorbelix::exchange_sort

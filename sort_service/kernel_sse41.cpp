@@ -18,6 +18,7 @@ namespace quorbelix::exchange_sort {
 namespace {
 
 struct Sse41Lanes : Lanes128 {
+  static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 1;
   QUORBELIX_KERNEL_INLINE static Vector Min(Vector a, Vector b) { return _mm_min_epi32(a, b); }
   QUORBELIX_KERNEL_INLINE static Vector Max(Vector a, Vector b) { return _mm_max_epi32(a, b); }
   // One byte alignment of b after a (palignr, SSSE3, which every SSE4.1 processor has).
@@ -28,13 +29,18 @@ struct Sse41Lanes : Lanes128 {
 
 }  // namespace
 
-QUORBELIX_KERNEL_TARGET void SortSse41(std::int32_t* values, std::int32_t count) {
 #if QUORBELIX_VECTOR_REGISTERS >= 16
-  SortBySweeps<Sse41Lanes, Tier<7, 28>, Tier<6, 24>, Tier<4, 16>, Tier<2, 8>, Tier<1, 4>>(values,
-                                                                                          count);
+using Sse41Tiers = Tiers<Tier<7, 28>, Tier<6, 24>, Tier<4, 16>, Tier<2, 8>, Tier<1, 4>>;
 #else
-  SortBySweeps<Sse41Lanes, Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>(values, count);
+using Sse41Tiers = Tiers<Tier<3, 12>, Tier<2, 8>, Tier<1, 4>>;
 #endif
+
+QUORBELIX_KERNEL_TARGET void SortSse41(std::int32_t* values, std::int32_t count) {
+  SortBySweeps<Sse41Lanes, Sse41Tiers>(values, count);
+}
+
+ChainShape Sse41Chain() {
+  return LongestShapeOf<Sse41Lanes, Sse41Tiers>();
 }
 
 }  // namespace quorbelix::exchange_sort

@@ -14,6 +14,19 @@ void SortSse41(std::int32_t* values, std::int32_t count);
 void SortAvx2(std::int32_t* values, std::int32_t count);    // ends with SortSse41
 void SortAvx512(std::int32_t* values, std::int32_t count);  // ends with SortAvx2
 
+// Each kernel's longest chain, for the benchmark's bound: L lanes in G registers, and the vector
+// instructions a step takes (its minimums, maximums and one-lane move; loads and stores apart).
+struct ChainShape {
+  std::size_t registers;
+  std::size_t lanes;
+  std::size_t vectorOperationsPerStep;  // 0: the portable kernel, which has no vector step
+};
+ChainShape PortableChain();
+ChainShape Sse2Chain();
+ChainShape Sse41Chain();
+ChainShape Avx2Chain();
+ChainShape Avx512Chain();
+
 // The AVX-512F kernel's source built on SIMDe's emulation of AVX-512F, for the tests on processors
 // without it (it ends with SortAvx2, which the tests run where the processor has AVX2). Not in the
 // library.

@@ -31,6 +31,7 @@
 //                           or a load into lane 0: a load, no vector instruction)
 //   StoreLowest(to, vector) lane 0 to *to
 //   Min(a, b), Max(a, b)    lane by lane, signed
+//   kOperationsPerRegister, kShiftOperations   for ShapeOf below
 //   ShiftIn(a, b)           a's lanes 1 ... L - 1 in lanes 0 ... L - 2, and Enter's lane of b in
 //                           lane L - 1
 #pragma once
@@ -149,6 +150,26 @@ struct Tier {
   static constexpr std::size_t kMinimumLength = kMinimumLengthOfTier;
 };
 
+// A kernel's chains, longest first.
+template <class... TiersLongestFirst>
+struct Tiers {};
+
+template <class Longest, class... Shorter>
+constexpr std::size_t LongestRegisters(Tiers<Longest, Shorter...>) {
+  return Longest::kRegisters;
+}
+
+// From the lane traits' operation counts:
+//   kOperationsPerRegister  the vector instructions of one register's decision (0: not a vector)
+//   kShiftOperations        those of ShiftIn
+// The shape of a kernel's longest chain.
+template <class Lanes, class KernelTiers>
+constexpr ChainShape LongestShapeOf() {
+  constexpr std::size_t kRegisters = LongestRegisters(KernelTiers());
+  return {kRegisters, Lanes::kLanes,
+          Lanes::kOperationsPerRegister * kRegisters + Lanes::kShiftOperations};
+}
+
 template <class Lanes, class OneTier>
 QUORBELIX_KERNEL_INLINE bool SweepIfLongEnough(std::int32_t* first, std::size_t length,
                                                std::size_t* stages) {
@@ -163,23 +184,24 @@ QUORBELIX_KERNEL_INLINE bool SweepIfLongEnough(std::int32_t* first, std::size_t 
 // Sweeps of the longest chain the values still to sort are long enough for (tiers longest first)
 // while any is; returns how many positions hold their final values, which the caller finishes
 // with a narrower kernel or the register loop.
-template <class Lanes, class... Tiers>
-QUORBELIX_KERNEL_INLINE std::size_t SweepWhileLongEnough(std::int32_t* values, std::size_t count) {
+template <class Lanes, class... OneTier>
+QUORBELIX_KERNEL_INLINE std::size_t SweepWhileLongEnough(std::int32_t* values, std::size_t count,
+                                                         Tiers<OneTier...>) {
   std::size_t done = 0;  // positions before this one hold their final values
   for (;;) {
     std::size_t stages = 0;
-    if (!(SweepIfLongEnough<Lanes, Tiers>(values + done, count - done, &stages) || ...))
+    if (!(SweepIfLongEnough<Lanes, OneTier>(values + done, count - done, &stages) || ...))
       return done;
     done += stages;
   }
 }
 
 // The whole sort on `count` values: the sweeps, then the register loop for the last few.
-template <class Lanes, class... Tiers>
+template <class Lanes, class KernelTiers>
 QUORBELIX_KERNEL_INLINE void SortBySweeps(std::int32_t* values, std::int32_t count) {
   if (count < 2) return;
   const std::size_t all = static_cast<std::size_t>(count);
-  const std::size_t done = SweepWhileLongEnough<Lanes, Tiers...>(values, all);
+  const std::size_t done = SweepWhileLongEnough<Lanes>(values, all, KernelTiers());
   SortByRegisterLoop(values + done, all - done);
 }
 
