@@ -73,7 +73,7 @@ struct Avx512Lanes {
 // The last few values go to the AVX2 kernel, whose shorter chains fill and drain sooner; every
 // processor with AVX-512F has AVX2.
 #if QUORBELIX_AVX512_REGISTERS >= 32
-using Avx512Tiers = Tiers<Tier<12, 768>, Tier<8, 128>, Tier<6, 96>>;
+using Avx512Tiers = Tiers<Tier<12, 768>, Tier<8, 128>, Tier<6, 96>, Tier<4, 64>>;
 #else
 using Avx512Tiers = Tiers<Tier<3, 48>>;
 #endif

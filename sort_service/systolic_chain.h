@@ -68,17 +68,17 @@ QUORBELIX_KERNEL_INLINE void Decide(typename Lanes::Vector& running,
   running = Lanes::Min(running, value);
 }
 
-// One step: what leaves goes to *leavingTo when kWrites, then *from enters (read after that
-// store, which may be to the same position). The highest register first, so that each takes what
-// the one below passed on at the step before.
+// One step: `value` (from Enter, or the largest value) enters, and what leaves goes to *leavingTo
+// when kWrites. The highest register first, so that each takes what the one below passed on at
+// the step before.
 template <bool kWrites, class Lanes, std::size_t kRegisters, std::size_t... kFromTop>
 QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
-                                  const std::int32_t* from,
+                                  typename Lanes::Vector value,
                                   [[maybe_unused]] std::int32_t* leavingTo,
                                   std::index_sequence<kFromTop...>) {
   const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
   if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
-  const typename Lanes::Vector entering = Lanes::ShiftIn(last, Lanes::Enter(from));
+  const typename Lanes::Vector entering = Lanes::ShiftIn(last, value);
   (Decide<Lanes>(chain.running[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 2 - kFromTop]),
@@ -88,8 +88,8 @@ QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
 
 template <bool kWrites, class Lanes, std::size_t kRegisters>
 QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
-                                  const std::int32_t* from, std::int32_t* leavingTo) {
-  Step<kWrites>(chain, from, leavingTo, std::make_index_sequence<kRegisters - 1>());
+                                  typename Lanes::Vector value, std::int32_t* leavingTo) {
+  Step<kWrites>(chain, value, leavingTo, std::make_index_sequence<kRegisters - 1>());
 }
 
 // Every register indexed by a constant, here and in the steps, so that the chain lives in
@@ -119,12 +119,11 @@ QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count
 }
 
 // Passes 0 ... K - 1 (K = L * kRegisters) of the exchange sort of first[0, length), in one walk;
-// `length` is at least K. Step s enters the value of position s and writes what leaves to
-// position s - K; the fill writes nothing. The first K values written are still the largest value,
-// on positions 0 ... K - 1, which the running values take at the end; so the drain, step s = length
-// + j, enters the largest value from position j, written at step K + j, no later than this one.
-// Fill, walk and drain are one step in a loop each, so the code stays small. Every position
-// reached lies within the values: no index is formed beyond `length`.
+// `length` is at least K. Step s enters the value of position s (the largest value once past the
+// end) and writes what leaves to position s - K: the fill writes nothing, and the first K values
+// written are still the largest value, on positions 0 ... K - 1, which the running values take at
+// the end. Fill, walk and drain are one step in a loop each, so the code stays small. Every
+// position reached lies within the values: no index is formed beyond `length`.
 template <class Lanes, std::size_t kRegisters>
 QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
   constexpr std::size_t kStages = Lanes::kLanes * kRegisters;
@@ -133,13 +132,12 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
   std::int32_t* const end = first + length;
   std::int32_t* read = first;
   for (std::int32_t* const filled = first + kStages; read != filled; ++read)
-    Step<false>(chain, read, nullptr);
-  for (; read != end; ++read) Step<true>(chain, read, read - kStages);
+    Step<false>(chain, Lanes::Enter(read), nullptr);
+  for (; read != end; ++read) Step<true>(chain, Lanes::Enter(read), read - kStages);
   // A drain whose K steps the compiler cannot count: knowing them, GCC stores running values to
   // the stack on every step, for the code after the loop.
   std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(end - kStages);
-  for (const std::int32_t* largest = first; write != end; ++write, ++largest)
-    Step<true>(chain, largest, write);
+  for (; write != end; ++write) Step<true>(chain, Lanes::Largest(), write);
   StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
 
