@@ -16,6 +16,7 @@
 
 #include "sort_service/exchange_sort.h"
 #include "sort_service/exchange_sort_kernels.h"
+#include "sort_service/kernel_target.h"
 #include "sort_service/kernels.h"
 #include "test_support/exchange_sort_reference.h"
 
@@ -173,6 +174,34 @@ TEST(KernelChoiceTest, TheWidestThatRuns) {
               std::string(exchange_sort::InstructionSetName(each.chosen)));
   }
 }
+
+// Each kernel's longest chain, whose shape the benchmark's bound is taken from: the instruction
+// set's lanes, and its 2G + 1 registers within those the build has, the chain's condition for
+// keeping every register in the hot loop.
+#if QUORBELIX_X86_KERNELS
+TEST(LongestChainTest, HasTheLanesAndFitsTheRegisters) {
+  const struct {
+    InstructionSet instructionSet;
+    std::size_t lanes;
+    std::size_t registers;
+  } kCases[] = {
+      {InstructionSet::kSse2, 4, QUORBELIX_VECTOR_REGISTERS},
+      {InstructionSet::kSse41, 4, QUORBELIX_VECTOR_REGISTERS},
+      {InstructionSet::kAvx2, 8, QUORBELIX_VECTOR_REGISTERS},
+      {InstructionSet::kAvx512, 16, QUORBELIX_AVX512_REGISTERS},
+  };
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(exchange_sort::InstructionSetName(each.instructionSet));
+    const exchange_sort::ChainShape shape = exchange_sort::LongestChain(each.instructionSet);
+    EXPECT_EQ(shape.lanes, each.lanes);
+    EXPECT_GE(shape.registers, 1u);
+    EXPECT_LE(2 * shape.registers + 1, each.registers);
+    EXPECT_GT(shape.vectorOperationsPerStep, 2 * shape.registers);
+  }
+  EXPECT_EQ(exchange_sort::LongestChain(InstructionSet::kPortable).lanes, 1u);
+  EXPECT_EQ(exchange_sort::LongestChain(InstructionSet::kPortable).vectorOperationsPerStep, 0u);
+}
+#endif
 
 // ExchangeSort, which the service calls, uses the widest kernel this processor runs, and a kernel
 // it cannot run is never called.
