@@ -51,9 +51,9 @@ if(WIN32)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${quorbelix_document_directory}
           COMPONENT runtime)
-  # The pages README.md links, at the same relative place.
+  # The pages README.md links and their charts, at the same relative place.
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${quorbelix_document_directory}/docs
-          COMPONENT runtime FILES_MATCHING PATTERN "*.md")
+          COMPONENT runtime FILES_MATCHING PATTERN "*.md" PATTERN "*.svg")
 endif()
 
 # find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::plugin, Quorbelix::plugin-host. The
