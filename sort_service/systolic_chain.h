@@ -18,8 +18,8 @@
 // G - 1 moved down one lane, the next input value entering its top lane. What register G - 1
 // passed on from lane 0 leaves the chain finished, and goes straight to its place K positions
 // behind the value entering, in place. A step is 2G minimum and maximum instructions, one
-// one-lane alignment (the input value arrives broadcast, a load) and one 32-bit store for K
-// decisions; the chain needs 2G + 1 registers and nothing is queued between steps, so the only
+// one-lane alignment (the input value arrives broadcast as it is loaded) and one 32-bit store for
+// K decisions; the chain needs 2G + 1 registers and nothing is queued between steps, so the only
 // ring of latencies is the one around the registers.
 //
 // A kernel file defines QUORBELIX_KERNEL_TARGET, its instruction set's marker from
@@ -28,7 +28,7 @@
 //   Vector, kLanes          the register type and its number of 32-bit lanes
 //   Store(to, vector), Largest()   (Largest: every lane the largest 32-bit value)
 //   Enter(from)             *from in the lane ShiftIn takes from its second operand (a broadcast
-//                           or a load into lane 0: a load, no vector instruction)
+//                           load, or a load into lane 0)
 //   StoreLowest(to, vector) lane 0 to *to
 //   Min(a, b), Max(a, b)    lane by lane, signed
 //   kOperationsPerRegister, kShiftOperations   for ShapeOf below
