@@ -210,8 +210,8 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
       checkRunning = check->name;
       {
         const Watchdog watchdog(options.timeoutMilliseconds, check->name);
-        report.result =
-            RunInThisProcess(*check, options.pluginPath, trace, declared, undescribedWhy);
+        report.result = RunInThisProcess(*check, options.pluginPath, trace, declared,
+                                         undescribedWhy, options.settings);
       }
       if (textInProcess && !WriteStandardOutput(TextReportLines(report, style))) {
         return OutputNotWritten();

@@ -14,13 +14,14 @@ namespace quorbelix::plugin_host {
 
 CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
                              const TraceSink& trace, const std::optional<Declared>& declared,
-                             const std::string& undescribedWhy) {
+                             const std::string& undescribedWhy, const CheckSettings& settings) {
   host::PluginLibrary library;
   std::string error;
   if (library.Load(pluginPath, &error) == host::LoadOutcome::kNotLoaded) {
     return {Outcome::kFail, error};
   }
-  const CheckContext context{library, trace, declared ? &*declared : nullptr, undescribedWhy};
+  const CheckContext context{library, trace, declared ? &*declared : nullptr, undescribedWhy,
+                             settings};
   return RunCheck(check, context);
 }
 
@@ -69,8 +70,8 @@ void ServeParent() {
 [[noreturn]] void RunOneForParent(const Check& check, const CheckOptions& options) {
   ServeParent();
   const TraceSink trace = [](const std::string& line) { SendToParent(ChildMessage::kTrace, line); };
-  const CheckResult result =
-      RunInThisProcess(check, options.pluginPath, trace, options.declared, options.undescribedWhy);
+  const CheckResult result = RunInThisProcess(check, options.pluginPath, trace, options.declared,
+                                              options.undescribedWhy, options.settings);
   SendToParent(ChildMessage::kResult,
                std::string(OutcomeName(result.outcome)) + " " + result.detail);
   EndChild();
@@ -210,9 +211,10 @@ std::optional<Declared> LearnInChild(const CheckOptions& options, const std::str
 
 CheckReport RunInChild(const Check& check, const CheckOptions& options, const std::string& program,
                        const std::optional<Declared>& declared, const std::string& undescribedWhy) {
-  ChildRun run =
-      RunChild(program, ChildArguments(check.name, options.pluginPath, declared, undescribedWhy),
-               options.timeoutMilliseconds);
+  ChildRun run = RunChild(
+      program,
+      ChildArguments(check.name, options.pluginPath, declared, undescribedWhy, options.settings),
+      options.timeoutMilliseconds);
   CheckReport report{check.name, {}, std::move(run.trace)};
   run.trace = report.trace;
   report.result =

@@ -18,7 +18,7 @@ namespace quorbelix::plugin_host {
 // check, so that no selection of them can pass it.
 CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
                              const TraceSink& trace, const std::optional<Declared>& declared,
-                             const std::string& undescribedWhy);
+                             const std::string& undescribedWhy, const CheckSettings& settings);
 
 // What the plugin declares, or why it cannot be told; `*loaded` says whether the library loaded.
 std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,

@@ -1,5 +1,6 @@
 #include "plugin_host/check_options.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace quorbelix::plugin_host {
@@ -23,6 +24,22 @@ bool ParseTimeout(const std::string& text, int* milliseconds) {
     return false;
   }
   *milliseconds = static_cast<int>(seconds * 1000 + 0.5);
+  return true;
+}
+
+// A whole decimal number from `low` to `high`.
+bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high,
+                 std::uint64_t* number) {
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return false;
+    const std::uint64_t next = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    if (next / 10 != value) return false;  // beyond 64 bits
+    value = next;
+  }
+  if (value < low || value > high) return false;
+  *number = value;
   return true;
 }
 
@@ -102,6 +119,24 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
         *error = "--timeout takes a number of seconds from 0.001 to 86400, not '" + seconds + "'";
         return false;
       }
+    } else if (argument == "--seed") {
+      std::string text;
+      if (!value("--seed", &text)) return false;
+      if (!ParseNumber(text, 0, UINT64_MAX, &options->settings.seed)) {
+        *error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + text + "'";
+        return false;
+      }
+      options->seedGiven = true;
+    } else if (argument == "--threads") {
+      std::string text;
+      std::uint64_t threads = 0;
+      if (!value("--threads", &text)) return false;
+      if (!ParseNumber(text, kFewestThreads, kMostThreads, &threads)) {
+        *error = "--threads takes a whole number from " + std::to_string(kFewestThreads) + " to " +
+                 std::to_string(kMostThreads) + ", not '" + text + "'";
+        return false;
+      }
+      options->settings.threads = static_cast<int>(threads);
     } else if (argument == kRunOneOption) {
       if (!value(kRunOneOption, &options->runOne)) return false;
     } else if (argument == kLearnOption) {
@@ -153,9 +188,16 @@ bool Selected(const CheckOptions& options, std::string_view name) {
 
 std::vector<std::string> ChildArguments(const char* checkName, const std::string& pluginPath,
                                         const std::optional<Declared>& declared,
-                                        const std::string& undescribedWhy) {
+                                        const std::string& undescribedWhy,
+                                        const CheckSettings& settings) {
   if (checkName == nullptr) return {"check", kLearnOption, "--", pluginPath};
-  std::vector<std::string> arguments = {"check", kRunOneOption, checkName};
+  std::vector<std::string> arguments = {"check",
+                                        kRunOneOption,
+                                        checkName,
+                                        "--seed",
+                                        std::to_string(settings.seed),
+                                        "--threads",
+                                        std::to_string(settings.threads)};
   if (declared) {
     arguments.insert(arguments.end(),
                      {kDescribedOption, kDeclaredPluginOption, declared->pluginId});

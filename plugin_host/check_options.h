@@ -3,6 +3,7 @@
 // child process of its own, with what it learnt of the plugin. Nothing here starts a process.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 namespace quorbelix::plugin_host {
 
 inline constexpr int kDefaultTimeoutMilliseconds = 10000;
+inline constexpr int kFewestThreads = 2;
+inline constexpr int kMostThreads = 64;
 
 struct CheckOptions {
   std::string pluginPath;
@@ -23,6 +26,8 @@ struct CheckOptions {
   bool trace = false;
   bool inProcess = false;
   int timeoutMilliseconds = kDefaultTimeoutMilliseconds;
+  CheckSettings settings;
+  bool seedGiven = false;  // by --seed; otherwise the command draws one
   // The hidden child modes, and what the parent learnt of the plugin for the child.
   std::string runOne;
   bool learnDescription = false;
@@ -40,10 +45,12 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
 bool Selected(const CheckOptions& options, std::string_view name);
 
 // The arguments (after the program) of a child that runs the check `checkName` on the plugin,
-// handed what the parent learnt of it: `declared`, or why it is unknown. With `checkName` null the
-// child learns the plugin's description instead. ParseCheckOptions reads them back.
+// handed what the parent learnt of it: `declared`, or why it is unknown, and the run's `settings`.
+// With `checkName` null the child learns the plugin's description instead. ParseCheckOptions reads
+// them back.
 std::vector<std::string> ChildArguments(const char* checkName, const std::string& pluginPath,
                                         const std::optional<Declared>& declared,
-                                        const std::string& undescribedWhy);
+                                        const std::string& undescribedWhy,
+                                        const CheckSettings& settings = {});
 
 }  // namespace quorbelix::plugin_host

@@ -30,6 +30,39 @@ CheckResult NotApplicable(std::string detail) {
   return {Outcome::kNotApplicable, std::move(detail)};
 }
 
+Random::Random(const CheckContext& context, std::string_view input)
+    : state_(context.settings.seed) {
+  // FNV-1a of the name, so that each input has a stream of its own.
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char character : input) {
+    hash = (hash ^ static_cast<unsigned char>(character)) * 0x100000001b3u;
+  }
+  state_ ^= hash;
+}
+
+std::uint32_t Random::Next() {
+  // SplitMix64.
+  std::uint64_t mixed = (state_ += 0x9e3779b97f4a7c15u);
+  mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9u;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebu;
+  return static_cast<std::uint32_t>((mixed ^ (mixed >> 31)) >> 32);
+}
+
+std::vector<std::int32_t> Random::Values(std::size_t count) {
+  std::vector<std::int32_t> values(count);
+  for (std::int32_t& value : values) value = static_cast<std::int32_t>(Next());
+  return values;
+}
+
+std::vector<std::int32_t> Random::Values(std::size_t count, std::int32_t low, std::int32_t high) {
+  const std::uint64_t span = static_cast<std::uint64_t>(std::int64_t{high} - low) + 1;
+  std::vector<std::int32_t> values(count);
+  for (std::int32_t& value : values) {
+    value = static_cast<std::int32_t>(low + static_cast<std::int64_t>(Next() % span));
+  }
+  return values;
+}
+
 void Findings::Add(std::string problem) {
   if (!problems_.empty()) problems_ += "; ";
   problems_ += std::move(problem);

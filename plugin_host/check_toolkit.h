@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/identifier.h"
@@ -27,6 +28,20 @@ inline void* const kUntouchedMarker = reinterpret_cast<void*>(std::uintptr_t{0xd
 CheckResult Pass(std::string detail);
 CheckResult Fail(std::string detail);
 CheckResult NotApplicable(std::string detail);
+
+// The random inputs of a check: a stream of numbers from the run's seed and the input's own name
+// ("sort.sorts-in-place 300 values"), the same for the same two on every system.
+class Random {
+ public:
+  Random(const CheckContext& context, std::string_view input);
+  std::uint32_t Next();
+  std::vector<std::int32_t> Values(std::size_t count);
+  // Values from `low` to `high`, both included.
+  std::vector<std::int32_t> Values(std::size_t count, std::int32_t low, std::int32_t high);
+
+ private:
+  std::uint64_t state_;
+};
 
 // Problems gathered over a check; the check fails with all of them, or passes with `passDetail`.
 class Findings {

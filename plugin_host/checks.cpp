@@ -7,6 +7,7 @@
 #include "host/recording_host.h"
 #include "host/utf8.h"
 #include "plugin_host/check_toolkit.h"
+#include "plugin_host/concurrency_checks.h"
 #include "plugin_host/description_checks.h"
 #include "plugin_host/export_checks.h"
 #include "plugin_host/factory_checks.h"
@@ -59,7 +60,7 @@ const std::vector<Check>& AllChecks() {
     // them; the factory's refusals come after.
     for (const std::vector<Check>* group :
          {&ExportChecks(), &DescriptionChecks(), &LifecycleChecks(), &FactoryGivingChecks(),
-          &ObjectChecks(), &FactoryRefusingChecks(), &SortChecks()}) {
+          &ObjectChecks(), &FactoryRefusingChecks(), &SortChecks(), &ConcurrencyChecks()}) {
       joined.insert(joined.end(), group->begin(), group->end());
     }
     return joined;

@@ -7,6 +7,7 @@
 // A check may crash or hang with a faulty plugin; the runner (check.h) isolates it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,22 @@ struct Declared {
 // with a faulty plugin; the runner does it once, isolated, and hands the result to every check.
 Declared LearnDeclared(const host::PluginLibrary& library);
 
+inline constexpr int kDefaultThreads = 8;
+
+// What the command line sets for every check, and hands on to each check's child.
+struct CheckSettings {
+  // Every random input of a check comes from this seed and the input's own name, so that a run
+  // (or one check of it, with --filter) replays from it.
+  std::uint64_t seed = 0;
+  int threads = kDefaultThreads;  // for the concurrency checks
+};
+
 struct CheckContext {
   const host::PluginLibrary& library;
   const TraceSink& trace;
   const Declared* declared;    // null when the plugin's description could not be had
   std::string undescribedWhy;  // and why not, then
+  CheckSettings settings;
   // Set by RunCheck for a check that needs services: those it is for, never empty.
   const std::vector<std::string>* services = nullptr;
 };

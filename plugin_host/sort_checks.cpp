@@ -36,22 +36,13 @@ const host::HostBehaviour kNoLogService = [] {
 constexpr std::size_t kGuardCount = 16;
 constexpr std::int32_t kGuardValue = 0x6A09E667;
 
-Values RandomValues(std::size_t count, std::uint32_t seed) {
-  Values values;
-  for (std::uint32_t state = seed; values.size() < count;) {
-    state = state * 1664525u + 1013904223u;
-    values.push_back(static_cast<std::int32_t>(state));
-  }
-  return values;
-}
-
 struct ValuesCase {
   const char* name;
   Values values;
 };
 
-const std::vector<ValuesCase>& SortCases() {
-  static const std::vector<ValuesCase> cases = {
+std::vector<ValuesCase> SortCases(const CheckContext& context) {
+  return {
       {"no value", {}},
       {"one value", {7}},
       {"two values", {2, 1}},
@@ -61,10 +52,9 @@ const std::vector<ValuesCase>& SortCases() {
       {"duplicates", {3, 1, 3, 2, 1, 3}},
       {"both 32-bit extremes and their neighbours",
        {kMax, kMin, kMax - 1, kMin + 1, 0, -1, 1, kMin, kMax}},
-      {"300 random values", RandomValues(300, 1)},
-      {"3000 random values", RandomValues(3000, 2)},
+      {"300 random values", Random(context, "sort.sorts-in-place 300").Values(300)},
+      {"3000 random values", Random(context, "sort.sorts-in-place 3000").Values(3000)},
   };
-  return cases;
 }
 
 // `values` between guards, as Sort is handed them.
@@ -223,11 +213,11 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
 // ---- the checks ----------------------------------------------------------------------------
 
 CheckResult SortSortsInPlace(const CheckContext& context) {
-  return ForEachService(context, [](Session& session, const std::string& id) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
     // No log: the report is the business of the checks below.
     return WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
       std::vector<std::string> problems;
-      for (const ValuesCase& sortCase : SortCases()) {
+      for (const ValuesCase& sortCase : SortCases(context)) {
         GuardedArray array(sortCase.values);
         session.Sort(object, array.data(), static_cast<std::int32_t>(array.size()));
         const std::string problem = SortProblem(array, sortCase.values);
@@ -242,10 +232,11 @@ CheckResult SortReports(const CheckContext& context) {
   std::string warnings;
   CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     return WithSortObject(session, id, {}, [&](RecordingHost& recorder, void* object) {
-      const ValuesCase cases[] = {{"5, -1, 3, 3", {5, -1, 3, 3}},
-                                  {"no value", {}},
-                                  {"both 32-bit extremes", {kMax, 0, kMin}},
-                                  {"300 random values", RandomValues(300, 3)}};
+      const ValuesCase cases[] = {
+          {"5, -1, 3, 3", {5, -1, 3, 3}},
+          {"no value", {}},
+          {"both 32-bit extremes", {kMax, 0, kMin}},
+          {"300 random values", Random(context, "sort.report 300").Values(300)}};
       std::vector<std::string> problems;
       for (const ValuesCase& reportCase : cases) {
         GuardedArray array(reportCase.values);
@@ -508,7 +499,8 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
             call(position::kQueryInterface, {Word(host::kSortServiceInterfaceId), Word(&out)});
             call(position::kAcknowledge, {0});
             // Whether it sorts well is sort.sorts-in-place's business.
-            GuardedArray array(RandomValues(40, offset));
+            GuardedArray array(
+                Random(context, "sort.calling-convention " + std::to_string(offset)).Values(40));
             call(position::kSort, {Word(array.data()), array.size()});
             call(position::kRelease, {});
             return found.empty() ? std::string() : Joined(found) + at;

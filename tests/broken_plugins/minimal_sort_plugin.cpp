@@ -48,6 +48,8 @@ enum class Fault {
   kKeepsServiceWithoutLog,     // without ILog, the log service object is never released
   kAcknowledgesWithCopies,     // each Acknowledge answers with a new copy of its text
   kDiesWithoutServiceRecord,   // GetPluginInfo calls through the null slot AddService left
+  kNonAtomicCount,             // AddRef and Release read the count, then write it back changed
+  kStaticReportBuffer,         // the value line is built in one buffer for every call
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -80,12 +82,21 @@ std::int32_t QUORBELIX_CALL QueryInterface(SortObject* self, const void* iid, vo
   return kOk;
 }
 
+// The count changed by `step` as one atomic operation, or (the fault) as a read and a later write,
+// between which another thread's change is lost.
+std::int32_t Count(SortObject* self, std::int32_t step) {
+  if (kFault != Fault::kNonAtomicCount) return self->references.fetch_add(step) + step;
+  const std::int32_t changed = self->references.load(std::memory_order_relaxed) + step;
+  self->references.store(changed, std::memory_order_relaxed);
+  return changed;
+}
+
 std::uint32_t QUORBELIX_CALL AddRef(SortObject* self) {
-  return static_cast<std::uint32_t>(++self->references);
+  return static_cast<std::uint32_t>(Count(self, 1));
 }
 
 std::uint32_t QUORBELIX_CALL Release(SortObject* self) {
-  const std::int32_t left = --self->references;
+  const std::int32_t left = Count(self, -1);
   if (left == 0) delete self;
   return static_cast<std::uint32_t>(left);
 }
@@ -103,7 +114,10 @@ void Write(void* log, const QuorbelixChar* line) {
 
 // The value lines: each value's decimal text and three blanks, over as many lines as they need.
 void WriteValues(void* log, const std::int32_t* values, std::int32_t count) {
-  QuorbelixChar line[kLineSize] = {};
+  static QuorbelixChar sharedLine[kLineSize];
+  QuorbelixChar ownLine[kLineSize] = {};
+  QuorbelixChar* const line = kFault == Fault::kStaticReportBuffer ? sharedLine : ownLine;
+  line[0] = 0;
   std::size_t length = 0;
   for (std::int32_t index = 0; index < count; ++index) {
     char entry[16];

@@ -1,0 +1,346 @@
+#include "plugin_host/concurrency_checks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/contract.h"
+#include "host/interface_positions.h"
+#include "host/recording_host.h"
+#include "host/sort_service_object.h"
+#include "host/unknown_object.h"
+#include "host/utf8.h"
+#include "plugin_host/check_toolkit.h"
+
+namespace quorbelix::plugin_host {
+namespace {
+
+using host::RecordedCall;
+using host::RecordingHost;
+using Values = std::vector<std::int32_t>;
+
+// Calls per thread, fixed rather than timed: enough that threads started together overlap for
+// most of them on any machine with two cores or more.
+constexpr int kCountingCalls = 200000;
+constexpr int kSortRounds = 100;
+// Values of at most three digits, so that every report has one short value line.
+constexpr std::size_t kSortedValues = 8;
+constexpr std::int32_t kSortedMagnitude = 999;
+constexpr int kObjectsPerThread = 1000;
+
+std::string Number(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+// Runs `work(thread)` on `threads` threads that wait at a start line and leave it together.
+template <typename Work>
+void RunTogether(int threads, const Work& work) {
+  std::atomic<int> waiting{threads};
+  std::vector<std::thread> started;
+  started.reserve(static_cast<std::size_t>(threads));
+  for (int thread = 0; thread < threads; ++thread) {
+    started.emplace_back([&waiting, &work, thread] {
+      waiting.fetch_sub(1, std::memory_order_acq_rel);
+      // Spinning rather than waiting on a lock, so that no thread gets a head start of a wake-up.
+      while (waiting.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+      work(thread);
+    });
+  }
+  for (std::thread& thread : started) thread.join();
+}
+
+// Every thread's answers in one sorted list, and how many of them were given more than once.
+std::vector<std::uint32_t> Sorted(const std::vector<std::vector<std::uint32_t>>& answers,
+                                  std::size_t* repeated) {
+  std::vector<std::uint32_t> all;
+  for (const std::vector<std::uint32_t>& some : answers)
+    all.insert(all.end(), some.begin(), some.end());
+  std::sort(all.begin(), all.end());
+  std::vector<std::uint32_t> distinct = all;
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  *repeated = all.size() - distinct.size();
+  return all;
+}
+
+CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
+  const int threads = context.settings.threads;
+  return ForEachService(context, [&](Session& session, const std::string& id) {
+    void* const object = session.GetCppObject(id);
+    if (object == nullptr) return std::string("GetCppObject gave null");
+    const host::UnknownObject unknown(object);
+    // The check's own reference keeps the object alive while the threads count.
+    const std::uint32_t held = session.AddRef(object);
+    const std::uint64_t calls = static_cast<std::uint64_t>(threads) * kCountingCalls;
+    const std::string share = Number(static_cast<std::uint64_t>(threads)) +
+                              " threads started "
+                              "together, each calling ";
+    std::vector<std::vector<std::uint32_t>> answers(static_cast<std::size_t>(threads),
+                                                    std::vector<std::uint32_t>(kCountingCalls));
+
+    session.Note(share + "AddRef " + Number(kCountingCalls) + " times on " + session.Name(object));
+    RunTogether(threads, [&](int thread) {
+      for (std::uint32_t& answer : answers[static_cast<std::size_t>(thread)]) {
+        answer = unknown.AddRef();
+      }
+    });
+    std::size_t repeated = 0;
+    Sorted(answers, &repeated);
+    const std::uint32_t after = session.AddRef(object);
+    const std::uint64_t due = held + calls + 1;
+    if (after != due || repeated != 0) {
+      // The count cannot be trusted to reach 0 at the right Release: the object is left alone.
+      std::string problem = "of " + Number(calls) + " AddRef calls from " +
+                            Number(static_cast<std::uint64_t>(threads)) +
+                            " threads started together, ";
+      if (after < due) {
+        problem += Number(due - after) + " updates were lost: the AddRef after them answered " +
+                   Number(after) + " where " + Number(due) + " was due";
+      } else if (after > due) {
+        problem += "the AddRef after them answered " + Number(after) + " where " + Number(due) +
+                   " was due";
+      } else {
+        problem += "the count ended right";
+      }
+      if (repeated != 0) {
+        problem += "; " + Number(repeated) + " answers were given more than once";
+      }
+      return problem;
+    }
+
+    session.Note(share + "Release " + Number(kCountingCalls) + " times on " + session.Name(object));
+    RunTogether(threads, [&](int thread) {
+      for (std::uint32_t& answer : answers[static_cast<std::size_t>(thread)]) {
+        answer = unknown.Release();
+      }
+    });
+    const std::vector<std::uint32_t> released = Sorted(answers, &repeated);
+    const auto zeros =
+        static_cast<std::size_t>(std::count(released.begin(), released.end(), std::uint32_t{0}));
+    if (zeros != 0) {
+      // Freed, by its own count, while references were still held; nothing more is safe to call.
+      return "Release answered 0 " + Number(zeros) + " time(s) among " + Number(calls) +
+             " calls from threads started together, while the check still held references";
+    }
+    std::string problem;
+    if (repeated != 0) {
+      problem = "of " + Number(calls) + " Release calls from threads started together, " +
+                Number(repeated) + " answers were given more than once";
+    }
+    // Back to the check's own references: the last of them brings the count to 0, once.
+    std::uint32_t count = session.Release(object);
+    if (count != held && problem.empty()) {
+      problem = "after the threads' Release calls the count was " + Number(count + 1) + " where " +
+                Number(held + 1) + " was due";
+    }
+    for (std::uint32_t last = count; count != 0 && count <= last;) {
+      last = count;
+      count = session.Release(object);
+    }
+    return problem;
+  });
+}
+
+// What one thread of the concurrent sorts was given, and where its calls are told apart.
+struct SortingThread {
+  Values values;
+  std::thread::id id;
+  std::string problem;
+};
+
+// The report lines Sort is due to write for `sorted`, which fits one line.
+std::vector<std::u16string> DueReport(const Values& sorted) {
+  std::string list;
+  for (std::int32_t value : sorted) list += std::to_string(value) + "   ";
+  return {host::kReportHeader, std::u16string(list.begin(), list.end()),
+          std::u16string(host::kReportRuleLength, u'-')};
+}
+
+// Sorts from every thread at once, on an object of each thread's own or on one they share; each
+// thread's report is told apart by the thread its Write calls came on.
+std::string SortTogether(const CheckContext& context, Session& session, const std::string& id,
+                         bool shared) {
+  const int threads = context.settings.threads;
+  // Not traced: thousands of calls. The trace tells what the threads did in one line.
+  RecordingHost recorder;
+  session.InitializePlugin(recorder);
+  std::vector<void*> objects;
+  std::string problem;
+  for (int made = 0; made < (shared ? 1 : threads); ++made) {
+    void* const object = session.GetCppObject(id);
+    if (object == nullptr) {
+      problem = "GetCppObject gave null";
+      break;
+    }
+    session.AddRef(object);
+    objects.push_back(object);
+  }
+  if (problem.empty()) {
+    std::vector<SortingThread> sorting(static_cast<std::size_t>(threads));
+    for (int thread = 0; thread < threads; ++thread) {
+      sorting[static_cast<std::size_t>(thread)].values =
+          Random(context, std::string("concurrency ") + (shared ? "shared " : "separate ") +
+                              std::to_string(thread))
+              .Values(kSortedValues, -kSortedMagnitude, kSortedMagnitude);
+    }
+    session.Note(Number(static_cast<std::uint64_t>(threads)) +
+                 " threads started together, each calling Sort " + Number(kSortRounds) +
+                 " times with " + Number(kSortedValues) + " values of its own on " +
+                 (shared ? session.Name(objects.front()) : "an object of its own"));
+    recorder.ClearCalls();
+    RunTogether(threads, [&](int thread) {
+      SortingThread& mine = sorting[static_cast<std::size_t>(thread)];
+      mine.id = std::this_thread::get_id();
+      const host::SortServiceObject object(objects[shared ? 0 : static_cast<std::size_t>(thread)]);
+      Values expected = mine.values;
+      std::sort(expected.begin(), expected.end());
+      for (int round = 1; round <= kSortRounds; ++round) {
+        Values values = mine.values;
+        object.Sort(values.data(), static_cast<std::int32_t>(values.size()));
+        if (values != expected && mine.problem.empty()) {
+          mine.problem =
+              "Sort " + Number(static_cast<std::uint64_t>(round)) + " left the array unsorted";
+        }
+      }
+    });
+
+    const std::vector<RecordedCall> calls = recorder.Calls();
+    std::vector<std::string> problems;
+    for (std::size_t thread = 0; thread < sorting.size(); ++thread) {
+      const SortingThread& mine = sorting[thread];
+      const std::string who = "thread " + Number(thread + 1);
+      if (!mine.problem.empty()) problems.push_back(who + ": " + mine.problem);
+      Values sorted = mine.values;
+      std::sort(sorted.begin(), sorted.end());
+      const std::vector<std::u16string> due = DueReport(sorted);
+      std::vector<std::u16string> lines;
+      for (const RecordedCall& call : calls) {
+        if (call.thread == mine.id && call.object == host::HostObjectKind::kLog &&
+            call.slot == host::log_position::kWrite.slot) {
+          lines.push_back(call.text);
+        }
+      }
+      std::size_t at = 0;
+      while (at < lines.size() && at < kSortRounds * due.size() && lines[at] == due[at % 3]) ++at;
+      if (at == lines.size() && at == kSortRounds * due.size()) continue;
+      if (at == lines.size()) {
+        problems.push_back(who + " was given " + Number(at) + " report line(s) where " +
+                           Number(kSortRounds * due.size()) + " were due, 3 for each Sort");
+        continue;
+      }
+      std::string whose;
+      for (std::size_t other = 0; other < sorting.size(); ++other) {
+        Values theirs = sorting[other].values;
+        std::sort(theirs.begin(), theirs.end());
+        if (other != thread && DueReport(theirs)[1] == lines[at]) {
+          whose = " (the values of thread " + Number(other + 1) + ")";
+        }
+      }
+      problems.push_back(who + "'s report of Sort " + Number(at / 3 + 1) + " gave line " +
+                         Number(at % 3 + 1) + " as " + Quoted(lines[at]) + whose + " where " +
+                         Quoted(due[at % 3]) + " was due");
+    }
+    problem = problems.empty() ? std::string() : problems.front();
+    if (problems.size() > 1) {
+      problem += " (and " + Number(problems.size() - 1) + " more thread(s) wrong)";
+    }
+  }
+  for (void* object : objects) session.Release(object);
+  session.UninitializePlugin();
+  std::string imbalance = recorder.ReferenceImbalance();
+  while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
+  std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
+  if (!imbalance.empty() && problem.empty()) problem = imbalance;
+  return problem;
+}
+
+CheckResult ConcurrentSortsOnSeparateObjects(const CheckContext& context) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
+    return SortTogether(context, session, id, false);
+  });
+}
+
+CheckResult ConcurrentSortsOnOneObject(const CheckContext& context) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
+    return SortTogether(context, session, id, true);
+  });
+}
+
+CheckResult ConcurrentFactory(const CheckContext& context) {
+  const int threads = context.settings.threads;
+  return ForEachService(context, [&](Session& session, const std::string& id) {
+    session.Note(Number(static_cast<std::uint64_t>(threads)) +
+                 " threads started together, each calling GetCppObject(" + Quoted(id) + ") " +
+                 Number(kObjectsPerThread) + " times and keeping every object");
+    std::vector<std::vector<void*>> made(static_cast<std::size_t>(threads),
+                                         std::vector<void*>(kObjectsPerThread));
+    const host::PluginExports& plugin = session.plugin();
+    RunTogether(threads, [&](int thread) {
+      for (void*& object : made[static_cast<std::size_t>(thread)]) {
+        object = plugin.GetCppObject(id.c_str());
+      }
+    });
+    std::vector<void*> all;
+    for (const std::vector<void*>& some : made) all.insert(all.end(), some.begin(), some.end());
+    const auto nulls = static_cast<std::size_t>(std::count(all.begin(), all.end(), nullptr));
+    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+    std::sort(all.begin(), all.end());
+    const std::size_t objects = all.size();
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<std::string> problems;
+    const std::string of = " of " + Number(made.size() * kObjectsPerThread) + " calls";
+    if (nulls != 0) problems.push_back(Number(nulls) + of + " gave null");
+    if (all.size() != objects) {
+      problems.push_back(Number(objects - all.size()) + of +
+                         " gave an object another call gave too");
+    }
+    // Each then counts from 0 as a new object does, and frees itself.
+    session.Note("each distinct object AddRef, then Release");
+    std::size_t miscounted = 0;
+    for (void* object : all) {
+      const host::UnknownObject unknown(object);
+      const std::uint32_t first = unknown.AddRef();
+      const std::uint32_t last = unknown.Release();
+      if (first != 1 || last != 0) ++miscounted;
+    }
+    if (miscounted != 0) {
+      problems.push_back(Number(miscounted) + " of the " + Number(all.size()) +
+                         " objects did not count AddRef 1, Release 0");
+    }
+    std::string joined;
+    for (const std::string& part : problems) joined += (joined.empty() ? "" : "; ") + part;
+    return joined;
+  });
+}
+
+}  // namespace
+
+const std::vector<Check>& ConcurrencyChecks() {
+  static const std::vector<Check> checks = {
+      {"concurrency.reference-count",
+       "AddRef, then Release, from --threads threads started together on one object: every "
+       "answer distinct, no update lost, and the count back to 0 once, at the last Release",
+       {{}, Services::kDeclared},
+       &ConcurrentReferenceCounts},
+      {"concurrency.sort-separate-objects",
+       "Sort from --threads threads at once, each on an object of its own: every array sorted, "
+       "and each thread's report whole and of its own values",
+       {{}, Services::kSortService},
+       &ConcurrentSortsOnSeparateObjects},
+      {"concurrency.sort-shared-object",
+       "Sort from --threads threads at once on one object: every array sorted, and each thread's "
+       "report whole and of its own values",
+       {{}, Services::kSortService},
+       &ConcurrentSortsOnOneObject},
+      {"concurrency.get-cpp-object",
+       "GetCppObject from --threads threads at once: every object non-null and distinct, each "
+       "counting from 0",
+       {{}, Services::kDeclared},
+       &ConcurrentFactory},
+  };
+  return checks;
+}
+
+}  // namespace quorbelix::plugin_host
