@@ -32,6 +32,8 @@ class PluginLibrary {
   const PluginExports& exports() const { return exports_; }
   // Any export by name, or null.
   void* Find(const char* name) const;
+  // The library as OpenDynamicLibrary gave it, or null before Load.
+  void* handle() const { return library_; }
 
   // The project's own plugin, built beside the running program.
   static std::string DefaultPath();

@@ -1,5 +1,8 @@
 #include "plugin_host/check_toolkit.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "host/sort_service_object.h"
 #include "host/stack_balance.h"
 #include "host/unknown_object.h"
@@ -61,6 +64,43 @@ std::vector<std::int32_t> Random::Values(std::size_t count, std::int32_t low, st
     value = static_cast<std::int32_t>(low + static_cast<std::int64_t>(Next() % span));
   }
   return values;
+}
+
+AllocationRecording::AllocationRecording() {
+  ClearRecordedAllocations();
+  RecordAllocations(true);
+}
+
+AllocationRecording::~AllocationRecording() {
+  Stop();
+}
+
+std::vector<AllocationEvent> AllocationRecording::Stop() {
+  RecordAllocations(false);
+  if (stopped_) return {};
+  stopped_ = true;
+  std::size_t beyond = 0;
+  std::vector<AllocationEvent> events = RecordedAllocations(&beyond);
+  // Calls beyond the record's limit still count, as calls of an unnamed function.
+  for (; beyond > 0; --beyond)
+    events.push_back({"allocation functions", AllocationKind::kAllocate, nullptr, 0, nullptr});
+  return events;
+}
+
+std::string CountedCalls(const std::vector<AllocationEvent>& events) {
+  std::vector<std::pair<std::string, std::size_t>> counts;
+  for (const AllocationEvent& event : events) {
+    auto found = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& count) { return count.first == event.function; });
+    if (found == counts.end()) found = counts.insert(counts.end(), {event.function, 0});
+    ++found->second;
+  }
+  std::string text;
+  for (const auto& [function, calls] : counts) {
+    text += (text.empty() ? "" : ", ") + function + " (" + std::to_string(calls) +
+            (calls == 1 ? " call)" : " calls)");
+  }
+  return text;
 }
 
 void Findings::Add(std::string problem) {

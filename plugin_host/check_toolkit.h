@@ -10,6 +10,7 @@
 
 #include "host/identifier.h"
 #include "host/recording_host.h"
+#include "platform/allocation_watch.h"
 #include "plugin_host/checks.h"
 
 namespace quorbelix::plugin_host {
@@ -42,6 +43,23 @@ class Random {
  private:
   std::uint64_t state_;
 };
+
+// Records the plugin's calls of the allocation functions from its making until Stop, for a check
+// whose needs include them.
+class AllocationRecording {
+ public:
+  AllocationRecording();
+  AllocationRecording(const AllocationRecording&) = delete;
+  AllocationRecording& operator=(const AllocationRecording&) = delete;
+  ~AllocationRecording();
+  std::vector<AllocationEvent> Stop();
+
+ private:
+  bool stopped_ = false;
+};
+
+// The calls, by function in the order first called: "malloc (1 call), free (1 call)".
+std::string CountedCalls(const std::vector<AllocationEvent>& events);
 
 // Problems gathered over a check; the check fails with all of them, or passes with `passDetail`.
 class Findings {

@@ -6,6 +6,7 @@
 #include "host/interface_positions.h"
 #include "host/recording_host.h"
 #include "host/utf8.h"
+#include "platform/allocation_watch.h"
 #include "plugin_host/check_toolkit.h"
 #include "plugin_host/concurrency_checks.h"
 #include "plugin_host/description_checks.h"
@@ -84,6 +85,14 @@ CheckResult RunCheck(const Check& check, const CheckContext& context) {
   if (needs.services != Services::kNone) exports.insert(exports.begin(), "GetCppObject");
   const std::string missing = MissingExports(context.library, exports);
   if (!missing.empty()) return NotApplicable("needs the missing export(s) " + missing);
+  if (needs.allocations) {
+    std::string why;
+    const std::vector<std::string> watched = WatchAllocations(context.library.handle(), &why);
+    if (watched.empty()) return NotApplicable("the plugin's allocations cannot be seen: " + why);
+    std::string names;
+    for (const std::string& name : watched) names += (names.empty() ? "" : ", ") + name;
+    context.trace("host: watching the plugin's imports of " + names);
+  }
   if (needs.services == Services::kNone) return check.run(context);
 
   if (context.declared == nullptr) {

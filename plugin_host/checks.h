@@ -79,6 +79,9 @@ struct Needs {
   // The declared services, or those of them with ISortService; GetCppObject is needed then too.
   Services services = Services::kNone;
   const Measurement* measurement = nullptr;
+  // The plugin's imports of the allocation functions watched (platform/allocation_watch.h); the
+  // check does not apply to a plugin whose allocations cannot be seen so.
+  bool allocations = false;
 };
 
 struct Check {

@@ -29,6 +29,7 @@ constexpr int kSortRounds = 100;
 // Values of at most three digits, so that every report has one short value line.
 constexpr std::size_t kSortedValues = 8;
 constexpr std::int32_t kSortedMagnitude = 999;
+constexpr std::size_t kSlack = 16;
 constexpr int kObjectsPerThread = 1000;
 
 std::string Number(std::uint64_t value) {
@@ -196,10 +197,14 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
       const host::SortServiceObject object(objects[shared ? 0 : static_cast<std::size_t>(thread)]);
       Values expected = mine.values;
       std::sort(expected.begin(), expected.end());
+      // Room on both sides: a write outside the array is sort.sorts-in-place's business, not a
+      // heap broken under the other threads.
+      Values buffer(kSortedValues + 2 * kSlack);
       for (int round = 1; round <= kSortRounds; ++round) {
-        Values values = mine.values;
-        object.Sort(values.data(), static_cast<std::int32_t>(values.size()));
-        if (values != expected && mine.problem.empty()) {
+        std::copy(mine.values.begin(), mine.values.end(), buffer.begin() + kSlack);
+        object.Sort(buffer.data() + kSlack, static_cast<std::int32_t>(kSortedValues));
+        if (!std::equal(expected.begin(), expected.end(), buffer.begin() + kSlack) &&
+            mine.problem.empty()) {
           mine.problem =
               "Sort " + Number(static_cast<std::uint64_t>(round)) + " left the array unsorted";
         }

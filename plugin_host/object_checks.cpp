@@ -122,6 +122,80 @@ CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
   });
 }
 
+// Where an object's memory came from: the block, among those GetCppObject allocated, that holds it.
+const AllocationEvent* BlockHolding(const std::vector<AllocationEvent>& calls, const void* object) {
+  const auto at = reinterpret_cast<std::uintptr_t>(object);
+  for (const AllocationEvent& call : calls) {
+    const auto start = reinterpret_cast<std::uintptr_t>(call.block);
+    if (call.kind != AllocationKind::kFree && call.block != nullptr && start <= at &&
+        at < start + std::max<std::size_t>(call.size, 1)) {
+      return &call;
+    }
+  }
+  return nullptr;
+}
+
+bool GivesBack(const std::vector<AllocationEvent>& calls, const void* block) {
+  return std::any_of(calls.begin(), calls.end(), [block](const AllocationEvent& call) {
+    return (call.kind == AllocationKind::kFree && call.block == block) ||
+           (call.kind == AllocationKind::kReallocate && call.previous == block &&
+            call.block != block);
+  });
+}
+
+CheckResult ObjectFreedAtZero(const CheckContext& context) {
+  Session session(context);
+  Findings findings;
+  std::string checked, unseen;
+  for (const std::string& id : *context.services) {
+    AllocationRecording making;
+    void* const object = session.GetCppObject(id);
+    const std::vector<AllocationEvent> made = making.Stop();
+    if (object == nullptr) {
+      findings.Add(id + ": GetCppObject gave null");
+      continue;
+    }
+    const AllocationEvent* const block = BlockHolding(made, object);
+    if (block == nullptr) {
+      // Memory the watch did not see given cannot be seen given back either.
+      unseen += (unseen.empty() ? "" : "; ") + id + ": " +
+                (made.empty() ? std::string("GetCppObject called no allocation function")
+                              : "no block GetCppObject allocated (" + CountedCalls(made) +
+                                    ") holds the object");
+      session.Dispose(object);
+      continue;
+    }
+    const std::string blockText =
+        "the " + std::to_string(block->size) + "-byte block " + block->function + " gave for it";
+    const void* const memory = block->block;
+    std::string problem;
+    session.AddRef(object);
+    session.AddRef(object);
+    AllocationRecording early;
+    const std::uint32_t left = session.Release(object);
+    if (GivesBack(early.Stop(), memory)) {
+      problem = "the Release that answered " + std::to_string(left) + " gave back " + blockText;
+    } else {
+      AllocationRecording last;
+      const std::uint32_t ended = session.Release(object);
+      const std::vector<AllocationEvent> freed = last.Stop();
+      if (ended != 0) {
+        problem = "the second Release answered " + std::to_string(ended) + " where 0 was due";
+      } else if (!GivesBack(freed, memory)) {
+        problem = "the Release that answered 0 did not give back " + blockText +
+                  (freed.empty() ? " (it called no allocation function)"
+                                 : " (it called " + CountedCalls(freed) + ")");
+      }
+    }
+    if (!problem.empty()) findings.Add(id + ": " + problem);
+    checked += (checked.empty() ? "" : ", ") + id;
+  }
+  if (findings.empty() && checked.empty()) {
+    return NotApplicable("the objects' memory cannot be seen: " + unseen);
+  }
+  return findings.Result(checked + (unseen.empty() ? "" : "; not seen: " + unseen));
+}
+
 }  // namespace
 
 const std::vector<Check>& ObjectChecks() {
@@ -139,6 +213,11 @@ const std::vector<Check>& ObjectChecks() {
        "QueryInterface with an unrelated identifier answers E_NOINTERFACE, slot untouched",
        {{}, Services::kDeclared},
        &ObjectRefusesUnrelatedInterfaces},
+      {"object.freed-at-zero",
+       "the Release that brings a new object's count to 0, and only that one, gives back the block "
+       "GetCppObject allocated for it",
+       {{}, Services::kDeclared, nullptr, true},
+       &ObjectFreedAtZero},
   };
   return checks;
 }

@@ -412,6 +412,29 @@ CheckResult SortRefusesNegativeCounts(const CheckContext& context) {
   });
 }
 
+CheckResult SortAllocatesNothing(const CheckContext& context) {
+  return ForEachService(context, [&](Session& session, const std::string& id) {
+    // With the log: the report too is to use fixed local buffers only.
+    return WithSortObject(session, id, {}, [&](RecordingHost&, void* object) {
+      const ValuesCase cases[] = {
+          {"5, -1, 3, 3", {5, -1, 3, 3}},
+          {"no value", {}},
+          {"300 random values", Random(context, "sort.allocates-nothing 300").Values(300)}};
+      std::vector<std::string> problems;
+      for (const ValuesCase& sortCase : cases) {
+        GuardedArray array(sortCase.values);
+        AllocationRecording recording;
+        session.Sort(object, array.data(), static_cast<std::int32_t>(array.size()));
+        const std::vector<AllocationEvent> calls = recording.Stop();
+        if (!calls.empty()) {
+          problems.push_back(std::string(sortCase.name) + ": Sort called " + CountedCalls(calls));
+        }
+      }
+      return problems.empty() ? std::string() : Joined(problems);
+    });
+  });
+}
+
 std::u16string ReadText(const QuorbelixChar* text, std::size_t limit, bool* terminated) {
   std::u16string copy;
   for (; copy.size() < limit && *text != 0; ++text) copy += static_cast<char16_t>(*text);
@@ -552,6 +575,10 @@ const std::vector<Check>& SortChecks() {
        "Sort with a negative count returns and touches nothing",
        {{}, Services::kSortService},
        &SortRefusesNegativeCounts},
+      {"sort.allocates-nothing",
+       "Sort, with its report, calls none of the allocation functions the plugin imports",
+       {{}, Services::kSortService, nullptr, true},
+       &SortAllocatesNothing},
       {"sort.acknowledge",
        "Acknowledge gives the same pointer to \"YES , I GET IT\" for any value, null included",
        {{}, Services::kSortService},

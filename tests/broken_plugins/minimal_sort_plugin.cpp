@@ -50,6 +50,9 @@ enum class Fault {
   kDiesWithoutServiceRecord,   // GetPluginInfo calls through the null slot AddService left
   kNonAtomicCount,             // AddRef and Release read the count, then write it back changed
   kStaticReportBuffer,         // the value line is built in one buffer for every call
+  kAllocatesInSort,            // Sort works on a copy of the values in memory from malloc
+  kNeverFrees,                 // the Release that brings the count to 0 keeps the memory
+  kObjectsFromOwnPool,         // GetCppObject takes objects from a pool of its own (allowed)
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -97,7 +100,9 @@ std::uint32_t QUORBELIX_CALL AddRef(SortObject* self) {
 
 std::uint32_t QUORBELIX_CALL Release(SortObject* self) {
   const std::int32_t left = Count(self, -1);
-  if (left == 0) delete self;
+  if (left == 0 && kFault != Fault::kNeverFrees && kFault != Fault::kObjectsFromOwnPool) {
+    delete self;
+  }
   return static_cast<std::uint32_t>(left);
 }
 
@@ -181,6 +186,14 @@ void QUORBELIX_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) 
   // Stands for a loop whose bound a negative count never reaches.
   for (volatile bool forever = true;
        forever && kFault == Fault::kHangsOnNegativeCount && count < 0;) {
+  }
+  if (kFault == Fault::kAllocatesInSort && count > 0) {
+    auto* const copy = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t) * count));
+    if (copy != nullptr) {
+      std::memcpy(copy, values, sizeof(std::int32_t) * count);
+      std::memcpy(values, copy, sizeof(std::int32_t) * count);
+      std::free(copy);
+    }
   }
   const std::int32_t sorted = kFault == Fault::kLeavesLastUnsorted && count > 0 ? count - 1 : count;
   for (std::int32_t i = 0; i + 1 < sorted; ++i) {
@@ -292,6 +305,15 @@ PLUGIN_EXPORT void* QUORBELIX_CALL GetCppObject(const char* identifier) {
   if (identifier == nullptr || std::strlen(identifier) != sizeof kServiceId - 1 ||
       std::memcmp(identifier, kServiceId, sizeof kServiceId - 1) != 0) {
     return nullptr;
+  }
+  if (kFault == Fault::kObjectsFromOwnPool) {
+    // Enough for every object the checks make at once; an object goes back to it at count 0.
+    static SortObject pool[16384];
+    static std::atomic<std::size_t> taken{0};
+    const std::size_t index = taken++;
+    if (index >= sizeof pool / sizeof pool[0]) return nullptr;
+    pool[index].table = kTable;
+    return &pool[index];
   }
   return new (std::nothrow)
       SortObject{kFault == Fault::kWrongTableOrder ? kSwappedTable : kTable, {0}};
