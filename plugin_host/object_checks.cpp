@@ -93,23 +93,37 @@ CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
 }
 
 CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
-  return ForEachService(context, [](Session& session, const std::string& id) {
+  std::string warnings;
+  CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     host::BinaryIdentifier logInterface;
     std::copy(std::begin(host::kLogInterfaceId), std::end(host::kLogInterfaceId),
               logInterface.begin());
+    const std::optional<host::BinaryIdentifier> unknown =
+        host::ParseBracedIdentifier(ByteWise(kUnknownInterfaceText));
     std::string problems;
-    for (const host::BinaryIdentifier& unrelated : {kUnrelatedInterfaceId, logInterface}) {
+    for (const host::BinaryIdentifier& unrelated :
+         {kUnrelatedInterfaceId, logInterface, *unknown}) {
       if (host::ParseBracedIdentifier(ByteWise(id)) == unrelated) continue;
       void* out = kUntouchedMarker;
       const std::int32_t result = session.QueryInterface(object, unrelated, &out);
+      // IUnknown's identifier answered with the object itself is what COM asks of every object;
+      // the contract names only the service's own, so it is noted, not failed.
+      if (unrelated == *unknown && result == host::kOk && out == object) {
+        warnings += (warnings.empty() ? "" : "; ") + id +
+                    ": QueryInterface answered IUnknown's identifier too, where the contract "
+                    "names only the service's own";
+        continue;
+      }
       std::string problem;
       if (result != host::kNoInterface) {
         problem = "answered " + Hex(static_cast<std::uint32_t>(result)) +
                   " where E_NOINTERFACE (0x80004002) was due";
       }
-      if (out != kUntouchedMarker) {
+      // Null in the slot of a refusal is what COM itself asks; anything else is a pointer the host
+      // might take for an answer.
+      if (out != kUntouchedMarker && out != nullptr) {
         problem += std::string(problem.empty() ? "" : " and ") + "wrote its out slot";
       }
       if (!problem.empty()) {
@@ -120,6 +134,10 @@ CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
     session.Dispose(object);
     return problems;
   });
+  if (result.outcome == Outcome::kPass && !warnings.empty()) {
+    result.detail += "; warning: " + warnings;
+  }
+  return result;
 }
 
 // Where an object's memory came from: the block, among those GetCppObject allocated, that holds it.
@@ -210,7 +228,8 @@ const std::vector<Check>& ObjectChecks() {
        {{}, Services::kDeclared},
        &ObjectAnswersDeclaredInterface},
       {"object.query-unrelated-interface",
-       "QueryInterface with an unrelated identifier answers E_NOINTERFACE, slot untouched",
+       "QueryInterface with an unrelated identifier, IID_ILog or IUnknown's answers E_NOINTERFACE, "
+       "its out slot untouched or null (IUnknown's answered is a warning)",
        {{}, Services::kDeclared},
        &ObjectRefusesUnrelatedInterfaces},
       {"object.freed-at-zero",

@@ -202,6 +202,23 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
                std::to_string(sorted.size()) + " values: the list was cut rather than split";
     return {};
   }
+  // Cut inside a value: the same choice, made at another place.
+  if (given.size() < expected.size() && expected.compare(0, given.size(), given) == 0) {
+    std::u16string whole;
+    std::size_t complete = 0;
+    while (complete < sorted.size()) {
+      const std::u16string next = Wide(std::to_string(sorted[complete]) + "   ");
+      if (whole.size() + next.size() > given.size()) break;
+      whole += next;
+      ++complete;
+    }
+    *warning = "the report gave " + std::to_string(complete) + " of " +
+               std::to_string(sorted.size()) + " values and " +
+               std::to_string(given.size() - whole.size()) +
+               " code unit(s) of the next: the list "
+               "was cut inside a value rather than split";
+    return {};
+  }
   std::size_t differs = 0;
   while (differs < given.size() && differs < expected.size() && given[differs] == expected[differs])
     ++differs;

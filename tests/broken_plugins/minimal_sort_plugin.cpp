@@ -53,6 +53,9 @@ enum class Fault {
   kAllocatesInSort,            // Sort works on a copy of the values in memory from malloc
   kNeverFrees,                 // the Release that brings the count to 0 keeps the memory
   kObjectsFromOwnPool,         // GetCppObject takes objects from a pool of its own (allowed)
+  kNullsRefusedSlot,           // QueryInterface writes null to its slot when it refuses (allowed)
+  kAnswersUnknown,             // QueryInterface answers IUnknown's identifier too (a warning)
+  kCutsInsideValue,            // a list too long for one line is cut at 99 code units (allowed)
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -60,6 +63,8 @@ constexpr char kServiceId[] = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
 // kServiceId's binary form, IID_ISortService; and IID_ILog.
 constexpr std::uint8_t kSortInterfaceId[16] = {0xA4, 0xE4, 0x08, 0x42, 0x17, 0xF0, 0x5A, 0x49,
                                                0x81, 0xAA, 0xD6, 0x50, 0xDA, 0x61, 0x3F, 0x02};
+constexpr std::uint8_t kUnknownInterfaceId[16] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                  0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 constexpr std::uint8_t kLogInterfaceId[16] = {0x07, 0x80, 0x04, 0x0E, 0x2A, 0x25, 0xD7, 0x44,
                                               0x95, 0x36, 0xDD, 0xFF, 0x81, 0x3B, 0x74, 0x08};
 constexpr std::int32_t kOk = 0;
@@ -77,8 +82,11 @@ struct SortObject {
 };
 
 std::int32_t QUORBELIX_CALL QueryInterface(SortObject* self, const void* iid, void** out) {
+  const bool unknown = kFault == Fault::kAnswersUnknown && iid != nullptr &&
+                       std::memcmp(iid, kUnknownInterfaceId, sizeof kUnknownInterfaceId) == 0;
   if (iid == nullptr || out == nullptr ||
-      std::memcmp(iid, kSortInterfaceId, sizeof kSortInterfaceId) != 0) {
+      (std::memcmp(iid, kSortInterfaceId, sizeof kSortInterfaceId) != 0 && !unknown)) {
+    if (kFault == Fault::kNullsRefusedSlot && out != nullptr) *out = nullptr;
     return kNoInterface;
   }
   *out = self;
@@ -129,6 +137,11 @@ void WriteValues(void* log, const std::int32_t* values, std::int32_t count) {
     const int entryLength = std::snprintf(entry, sizeof entry, "%d   ", values[index]);
     if (length + static_cast<std::size_t>(entryLength) > kLineSize - 1) {
       if (kFault == Fault::kCutsLongReport) break;
+      if (kFault == Fault::kCutsInsideValue) {
+        for (int unit = 0; length < kLineSize - 1; ++unit) line[length++] = entry[unit];
+        line[length] = 0;
+        break;
+      }
       Write(log, line);
       length = 0;
     }
