@@ -8,12 +8,14 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <thread>
 
 #include "host/recording_host.h"
 #include "platform/crash_guard.h"
 #include "platform/dynamic_library.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "plugin_host/check_isolation.h"
 #include "plugin_host/check_options.h"
@@ -146,6 +148,41 @@ class Watchdog {
   std::thread thread_;
 };
 
+// A seed for a run given none: from the system's random source and the clock, so that two runs
+// differ even where the random source does not.
+std::uint64_t DrawSeed() {
+  std::random_device device;
+  const auto now = static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  return ((std::uint64_t{device()} << 32) ^ device() ^ now) % 1000000000u;
+}
+
+// Round 1 runs on the run's own seed, so that --seed replays it; each later round on one of its
+// own.
+std::uint64_t RoundSeed(std::uint64_t seed, int round) {
+  if (round == 1) return seed;
+  std::uint64_t mixed = seed + 0x9e3779b97f4a7c15u * static_cast<std::uint64_t>(round);
+  mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9u;
+  mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebu;
+  return (mixed ^ (mixed >> 31)) % 1000000000u;
+}
+
+// Fisher and Yates, from `seed`: the same order for the same seed on every system.
+void Shuffle(std::vector<const Check*>* order, std::uint64_t seed) {
+  std::uint64_t state = seed;
+  for (std::size_t index = order->size(); index > 1; --index) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    std::swap((*order)[index - 1], (*order)[(state >> 33) % index]);
+  }
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::FILE* const file = OpenFileForWriting(path);
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 int RunCheckCommand(const std::vector<std::string>& arguments) {
@@ -165,9 +202,11 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
 
   std::vector<const Check*> selected;
   for (const Check& check : AllChecks()) {
-    if (Selected(options, check.name)) selected.push_back(&check);
+    if (Selected(options, check.name) && !Excluded(options, check.name)) selected.push_back(&check);
   }
   if (selected.empty()) return UsageError("no check matches the filter; see --list");
+  if (!options.seedGiven) options.settings.seed = DrawSeed();
+  const RunFacts run{options.settings.seed, options.repeat};
   if (options.list) return ListChecks(options, selected);
 
   const std::string program = options.inProcess ? std::string() : ExecutablePath();
@@ -203,22 +242,34 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return OutputNotWritten();
   }
   std::vector<CheckReport> reports;
-  for (const Check* check : selected) {
-    if (options.inProcess) {
-      CheckReport report{check->name, {}, {}};
-      const TraceSink trace = [&report](const std::string& line) { report.trace.push_back(line); };
-      checkRunning = check->name;
-      {
+  for (int round = 1; round <= options.repeat; ++round) {
+    CheckOptions roundOptions = options;
+    roundOptions.settings.seed = RoundSeed(options.settings.seed, round);
+    std::vector<const Check*> order = selected;
+    if (options.shuffle) Shuffle(&order, roundOptions.settings.seed);
+    for (const Check* check : order) {
+      const auto started = std::chrono::steady_clock::now();
+      CheckReport report;
+      if (options.inProcess) {
+        report.name = check->name;
+        const TraceSink trace = [&report](const std::string& line) {
+          report.trace.push_back(line);
+        };
+        checkRunning = check->name;
         const Watchdog watchdog(options.timeoutMilliseconds, check->name);
         report.result = RunInThisProcess(*check, options.pluginPath, trace, declared,
-                                         undescribedWhy, options.settings);
+                                         undescribedWhy, roundOptions.settings);
+      } else {
+        report = RunInChild(*check, roundOptions, program, declared, undescribedWhy);
       }
+      report.round = round;
+      report.seed = roundOptions.settings.seed;
+      report.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       if (textInProcess && !WriteStandardOutput(TextReportLines(report, style))) {
         return OutputNotWritten();
       }
       reports.push_back(std::move(report));
-    } else {
-      reports.push_back(RunInChild(*check, options, program, declared, undescribedWhy));
     }
   }
 
@@ -226,9 +277,15 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return report.result.outcome == Outcome::kFail;
   });
   const int status = anyFailed ? kSomeFailed : kAllPassed;
-  if (textInProcess) return Written(TextReportSummary(reports), status);
-  return Written(options.json ? JsonReport(options.pluginPath, reports, style)
-                              : TextReport(options.pluginPath, reports, style),
+  if (!options.junitPath.empty() &&
+      !WriteFile(options.junitPath, JunitReport(options.pluginPath, reports, run))) {
+    std::cerr << "plugin-host check: cannot write the JUnit report to '" << options.junitPath
+              << "'\n";
+    return kOutputNotWritten;
+  }
+  if (textInProcess) return Written(TextReportSummary(reports, run), status);
+  return Written(options.json ? JsonReport(options.pluginPath, reports, style, run)
+                              : TextReport(options.pluginPath, reports, style, run),
                  status);
 }
 

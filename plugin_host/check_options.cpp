@@ -127,6 +127,28 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
         return false;
       }
       options->seedGiven = true;
+    } else if (argument == "--repeat") {
+      std::string text;
+      std::uint64_t rounds = 0;
+      if (!value("--repeat", &text)) return false;
+      if (!ParseNumber(text, 1, kMostRounds, &rounds)) {
+        *error = "--repeat takes a whole number from 1 to " + std::to_string(kMostRounds) +
+                 ", not '" + text + "'";
+        return false;
+      }
+      options->repeat = static_cast<int>(rounds);
+    } else if (argument == "--shuffle") {
+      options->shuffle = true;
+    } else if (argument == "--exclude") {
+      std::string pattern;
+      if (!value("--exclude", &pattern)) return false;
+      options->excludes.push_back(pattern);
+    } else if (argument == "--junit") {
+      if (!value("--junit", &options->junitPath)) return false;
+      if (options->junitPath.empty()) {
+        *error = "--junit needs a file to write";
+        return false;
+      }
     } else if (argument == "--threads") {
       std::string text;
       std::uint64_t threads = 0;
@@ -175,15 +197,26 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
   return true;
 }
 
-bool Selected(const CheckOptions& options, std::string_view name) {
-  if (options.filters.empty()) return true;
-  for (const std::string& pattern : options.filters) {
+namespace {
+
+bool AnyMatches(const std::vector<std::string>& patterns, std::string_view name) {
+  for (const std::string& pattern : patterns) {
     const bool isGlob = pattern.find_first_of("*?") != std::string::npos;
     if (isGlob ? GlobMatches(pattern, name) : name.find(pattern) != std::string_view::npos) {
       return true;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool Selected(const CheckOptions& options, std::string_view name) {
+  return options.filters.empty() || AnyMatches(options.filters, name);
+}
+
+bool Excluded(const CheckOptions& options, std::string_view name) {
+  return AnyMatches(options.excludes, name);
 }
 
 std::vector<std::string> ChildArguments(const char* checkName, const std::string& pluginPath,

@@ -16,10 +16,12 @@ namespace quorbelix::plugin_host {
 inline constexpr int kDefaultTimeoutMilliseconds = 10000;
 inline constexpr int kFewestThreads = 2;
 inline constexpr int kMostThreads = 64;
+inline constexpr int kMostRounds = 1000;
 
 struct CheckOptions {
   std::string pluginPath;
   std::vector<std::string> filters;
+  std::vector<std::string> excludes;  // --exclude: patterns as --filter's, of checks left out
   bool list = false;
   bool onlyFailed = false;
   bool json = false;
@@ -28,6 +30,9 @@ struct CheckOptions {
   int timeoutMilliseconds = kDefaultTimeoutMilliseconds;
   CheckSettings settings;
   bool seedGiven = false;  // by --seed; otherwise the command draws one
+  int repeat = 1;          // rounds of the selected checks
+  bool shuffle = false;    // each round in an order of its own, drawn from its seed
+  std::string junitPath;   // --junit: where to write JUnit XML too
   // The hidden child modes, and what the parent learnt of the plugin for the child.
   std::string runOne;
   bool learnDescription = false;
@@ -43,6 +48,8 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
 // Whether the filters select the check `name`: a pattern with * or ? must match the whole name,
 // one without matches any name containing it; no filter selects every check.
 bool Selected(const CheckOptions& options, std::string_view name);
+// Whether an --exclude pattern, read as a filter is, matches the check `name`.
+bool Excluded(const CheckOptions& options, std::string_view name);
 
 // The arguments (after the program) of a child that runs the check `checkName` on the plugin,
 // handed what the parent learnt of it: `declared`, or why it is unknown, and the run's `settings`.

@@ -111,10 +111,22 @@ std::string TextReportHeader(const std::string& plugin) {
   return "plugin-host check " + plugin + "\n";
 }
 
+const char* ValidatorVersion() {
+  return QUORBELIX_VALIDATOR_VERSION;
+}
+
+const char* ValidatorPlatform() {
+  return QUORBELIX_VALIDATOR_PLATFORM;
+}
+
 std::string TextReportLines(const CheckReport& report, const ReportStyle& style) {
   if (!Shown(report, style)) return {};
   std::string out = Label(report.result.outcome);
   out += "  " + report.name;
+  if (report.round > 1) {
+    out +=
+        " (round " + std::to_string(report.round) + ", seed " + std::to_string(report.seed) + ")";
+  }
   if (!report.result.detail.empty()) out += ": " + report.result.detail;
   out += "\n";
   if (style.trace) {
@@ -123,23 +135,41 @@ std::string TextReportLines(const CheckReport& report, const ReportStyle& style)
   return out;
 }
 
-std::string TextReportSummary(const std::vector<CheckReport>& reports) {
+std::string TextReportSummary(const std::vector<CheckReport>& reports, const RunFacts& run) {
   const Counts counts = Count(reports);
   return std::to_string(reports.size()) + (reports.size() == 1 ? " check: " : " checks: ") +
          std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed, " +
-         std::to_string(counts.notApplicable) + " not applicable\n";
+         std::to_string(counts.notApplicable) + " not applicable" +
+         (run.rounds > 1 ? " in " + std::to_string(run.rounds) + " rounds" : "") + "; seed " +
+         std::to_string(run.seed) + "\n";
 }
 
 std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
-                       const ReportStyle& style) {
+                       const ReportStyle& style, const RunFacts& run) {
   std::string out = TextReportHeader(plugin);
   for (const CheckReport& report : reports) out += TextReportLines(report, style);
-  return out + TextReportSummary(reports);
+  return out + TextReportSummary(reports, run);
 }
 
+namespace {
+
+// Seconds to the millisecond, as JSON and JUnit write them.
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+}  // namespace
+
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
-                       const ReportStyle& style) {
-  std::string out = "{\n  \"plugin\": " + JsonString(plugin) + ",\n  \"checks\": [";
+                       const ReportStyle& style, const RunFacts& run) {
+  std::string out = "{\n  \"validator\": {\"name\": \"plugin-host check\", \"version\": " +
+                    JsonString(ValidatorVersion()) +
+                    "},\n  \"platform\": " + JsonString(ValidatorPlatform()) +
+                    ",\n  \"seed\": " + std::to_string(run.seed) +
+                    ",\n  \"rounds\": " + std::to_string(run.rounds) +
+                    ",\n  \"plugin\": " + JsonString(plugin) + ",\n  \"checks\": [";
   bool first = true;
   for (const CheckReport& report : reports) {
     if (!Shown(report, style)) continue;
@@ -147,7 +177,10 @@ std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>
     first = false;
     out += "    {\"name\": " + JsonString(report.name) +
            ", \"outcome\": " + JsonString(OutcomeName(report.result.outcome)) +
-           ", \"detail\": " + JsonString(report.result.detail);
+           ", \"detail\": " + JsonString(report.result.detail) +
+           ", \"round\": " + std::to_string(report.round) +
+           ", \"seed\": " + std::to_string(report.seed) +
+           ", \"durationSeconds\": " + Seconds(report.seconds);
     if (style.trace) {
       out += ", \"trace\": [";
       for (std::size_t index = 0; index < report.trace.size(); ++index) {
@@ -165,6 +198,114 @@ std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>
          ", \"notApplicable\": " + std::to_string(counts.notApplicable) + "},\n";
   out += std::string("  \"ok\": ") + (counts.failed == 0 ? "true" : "false") + "\n}\n";
   return out;
+}
+
+namespace {
+
+// Text for XML, in an attribute or between tags: the five special characters as references, the
+// control characters XML 1.0 cannot hold as U+FFFD, and the rest UTF-8 as JsonString keeps it.
+std::string XmlText(std::string_view text) {
+  std::string xml;
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    switch (character) {
+      case '&':
+        xml += "&amp;";
+        break;
+      case '<':
+        xml += "&lt;";
+        break;
+      case '>':
+        xml += "&gt;";
+        break;
+      case '"':
+        xml += "&quot;";
+        break;
+      case '\'':
+        xml += "&apos;";
+        break;
+      default:
+        if (byte < 0x20 && character != '\n' && character != '\t' && character != '\r') {
+          xml += "\xEF\xBF\xBD";
+        } else {
+          xml += character;
+        }
+    }
+  }
+  return xml;
+}
+
+// Well-formed UTF-8, as JsonString reads it: the bytes that are not become U+FFFD.
+std::string WellFormed(std::string_view text) {
+  std::string json = JsonString(text);
+  std::string out;
+  for (std::size_t index = 1; index + 1 < json.size(); ++index) {
+    if (json.compare(index, 6, "\\ufffd") == 0) {
+      out += "\xEF\xBF\xBD";
+      index += 5;
+    } else if (json[index] == '\\') {
+      // JsonString's other escapes stand for the byte itself.
+      const char next = json[++index];
+      if (next == 'u') {
+        out += static_cast<char>(std::stoi(json.substr(index + 1, 4), nullptr, 16));
+        index += 4;
+      } else {
+        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+      }
+    } else {
+      out += json[index];
+    }
+  }
+  return out;
+}
+
+std::string Xml(std::string_view text) {
+  return XmlText(WellFormed(text));
+}
+
+}  // namespace
+
+std::string JunitReport(const std::string& plugin, const std::vector<CheckReport>& reports,
+                        const RunFacts& run) {
+  const Counts counts = Count(reports);
+  double seconds = 0;
+  for (const CheckReport& report : reports) seconds += report.seconds;
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<testsuites name=\"plugin-host check\" tests=\"" + std::to_string(reports.size()) +
+         "\" failures=\"" + std::to_string(counts.failed) + "\" skipped=\"" +
+         std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) + "\">\n";
+  out += "  <testsuite name=\"" + Xml(plugin) + "\" tests=\"" + std::to_string(reports.size()) +
+         "\" failures=\"" + std::to_string(counts.failed) + "\" errors=\"0\" skipped=\"" +
+         std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) + "\">\n";
+  out += "    <properties>\n";
+  out += "      <property name=\"validator-version\" value=\"" + Xml(ValidatorVersion()) + "\"/>\n";
+  out += "      <property name=\"platform\" value=\"" + Xml(ValidatorPlatform()) + "\"/>\n";
+  out += "      <property name=\"seed\" value=\"" + std::to_string(run.seed) + "\"/>\n";
+  out += "      <property name=\"rounds\" value=\"" + std::to_string(run.rounds) + "\"/>\n";
+  out += "    </properties>\n";
+  for (const CheckReport& report : reports) {
+    const std::string name =
+        report.name + (report.round > 1 ? " (round " + std::to_string(report.round) + ")" : "");
+    const std::string group = report.name.substr(0, report.name.find('.'));
+    out += "    <testcase classname=\"plugin-host check." + Xml(group) + "\" name=\"" + Xml(name) +
+           "\" time=\"" + Seconds(report.seconds) + "\">\n";
+    const std::string detail = Xml(report.result.detail);
+    switch (report.result.outcome) {
+      case Outcome::kFail:
+        out += "      <failure message=\"" + detail + "\" type=\"fail\"/>\n";
+        break;
+      case Outcome::kNotApplicable:
+        out += "      <skipped message=\"" + detail + "\"/>\n";
+        break;
+      case Outcome::kPass:
+        break;
+    }
+    std::string trace;
+    for (const std::string& line : report.trace) trace += line + "\n";
+    out += "      <system-out>" + Xml(trace) + "</system-out>\n";
+    out += "    </testcase>\n";
+  }
+  return out + "  </testsuite>\n</testsuites>\n";
 }
 
 std::string JsonLoadFailure(const std::string& plugin, const std::string& error) {

@@ -1,7 +1,8 @@
-// The report of `plugin-host check`: one line per check and a summary for people, or one JSON
-// document for scripts and CI.
+// The report of `plugin-host check`: one line per check and a summary for people, one JSON
+// document for scripts, or JUnit XML for CI.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,15 @@ struct CheckReport {
   std::string name;
   CheckResult result;
   std::vector<std::string> trace;  // the check's calls, in order, as TraceSink gave them
+  int round = 1;                   // of --repeat
+  std::uint64_t seed = 0;          // the round's, from which its random inputs came
+  double seconds = 0;              // how long the check took, its process's start and end included
+};
+
+// What the report tells of the run as a whole.
+struct RunFacts {
+  std::uint64_t seed = 0;  // the first round's; --seed with it replays the run
+  int rounds = 1;
 };
 
 struct ReportStyle {
@@ -22,14 +32,23 @@ struct ReportStyle {
 };
 
 std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
-                       const ReportStyle& style);
+                       const ReportStyle& style, const RunFacts& run);
 // The text report's parts, for printing it as the checks run: its first line, each check's lines
 // (empty for a check the style leaves out), and the summary.
 std::string TextReportHeader(const std::string& plugin);
 std::string TextReportLines(const CheckReport& report, const ReportStyle& style);
-std::string TextReportSummary(const std::vector<CheckReport>& reports);
+std::string TextReportSummary(const std::vector<CheckReport>& reports, const RunFacts& run);
+// With the validator's version, the platform, the seed, and each check's round, seed and duration.
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
-                       const ReportStyle& style);
+                       const ReportStyle& style, const RunFacts& run);
+// One testsuite, one testcase per check (and round): a failure's detail as its message, not
+// applicable as skipped, the trace as its system-out.
+std::string JunitReport(const std::string& plugin, const std::vector<CheckReport>& reports,
+                        const RunFacts& run);
+
+// The validator's version and the system it was built for: "1.0.0", "Linux x86_64".
+const char* ValidatorVersion();
+const char* ValidatorPlatform();
 // The document when the library does not load: no checks, `error` saying why, and "ok": false.
 std::string JsonLoadFailure(const std::string& plugin, const std::string& error);
 // The document of --list: each check's `name` and `description`.

@@ -69,44 +69,55 @@ std::vector<CheckReport> Reports() {
 }
 
 TEST(TextReportTest, OneLinePerCheckAndASummary) {
-  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {}),
+  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {}, {42, 1}),
             "plugin-host check p.so\n"
             "PASS  first.check: fine\n"
             "FAIL  second.check: saw \"this\"\n"
             "N/A   third.check: no service\n"
-            "3 checks: 1 passed, 1 failed, 1 not applicable\n");
+            "3 checks: 1 passed, 1 failed, 1 not applicable; seed 42\n");
 }
 
 TEST(TextReportTest, OnlyFailedStillCountsEveryCheck) {
-  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {true, false}),
+  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {true, false}, {42, 1}),
             "plugin-host check p.so\n"
             "FAIL  second.check: saw \"this\"\n"
-            "3 checks: 1 passed, 1 failed, 1 not applicable\n");
+            "3 checks: 1 passed, 1 failed, 1 not applicable; seed 42\n");
+}
+
+// What every document opens with: the validator, the platform, the seed and the rounds.
+std::string Preamble() {
+  return std::string("  \"validator\": {\"name\": \"plugin-host check\", \"version\": \"") +
+         plugin_host::ValidatorVersion() + "\"},\n  \"platform\": \"" +
+         plugin_host::ValidatorPlatform() + "\",\n  \"seed\": 42,\n  \"rounds\": 1,\n";
 }
 
 TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
-  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}),
-            "{\n"
-            "  \"plugin\": \"p.so\",\n"
-            "  \"checks\": [\n"
-            "    {\"name\": \"first.check\", \"outcome\": \"pass\", \"detail\": \"fine\", "
-            "\"trace\": [\"host: GetPluginInfo(IPluginInfo)\"]},\n"
-            "    {\"name\": \"second.check\", \"outcome\": \"fail\", \"detail\": "
-            "\"saw \\\"this\\\"\", \"trace\": []}\n"
-            "  ],\n"
-            "  \"summary\": {\"checks\": 2, \"passed\": 1, \"failed\": 1, \"notApplicable\": 0},\n"
-            "  \"ok\": false\n"
-            "}\n");
+  EXPECT_EQ(
+      plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
+      "{\n" + Preamble() +
+          "  \"plugin\": \"p.so\",\n"
+          "  \"checks\": [\n"
+          "    {\"name\": \"first.check\", \"outcome\": \"pass\", \"detail\": \"fine\", "
+          "\"round\": 1, \"seed\": 0, \"durationSeconds\": 0.000, "
+          "\"trace\": [\"host: GetPluginInfo(IPluginInfo)\"]},\n"
+          "    {\"name\": \"second.check\", \"outcome\": \"fail\", \"detail\": "
+          "\"saw \\\"this\\\"\", \"round\": 1, \"seed\": 0, \"durationSeconds\": 0.000, "
+          "\"trace\": []}\n"
+          "  ],\n"
+          "  \"summary\": {\"checks\": 2, \"passed\": 1, \"failed\": 1, \"notApplicable\": 0},\n"
+          "  \"ok\": false\n"
+          "}\n");
 }
 
 TEST(JsonReportTest, NoChecksShownIsStillADocument) {
-  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0]}, {true, false}),
-            "{\n"
-            "  \"plugin\": \"p.so\",\n"
-            "  \"checks\": [],\n"
-            "  \"summary\": {\"checks\": 1, \"passed\": 1, \"failed\": 0, \"notApplicable\": 0},\n"
-            "  \"ok\": true\n"
-            "}\n");
+  EXPECT_EQ(
+      plugin_host::JsonReport("p.so", {Reports()[0]}, {true, false}, {42, 1}),
+      "{\n" + Preamble() +
+          "  \"plugin\": \"p.so\",\n"
+          "  \"checks\": [],\n"
+          "  \"summary\": {\"checks\": 1, \"passed\": 1, \"failed\": 0, \"notApplicable\": 0},\n"
+          "  \"ok\": true\n"
+          "}\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #   OTHERS_MAY_FAIL  when true, checks beyond EXPECT_FAILED may fail too
 #   EXPECT_OUTPUT    a regular expression the report must match (empty: anything)
 #   REJECT_OUTPUT    a regular expression the report must not match (empty: nothing)
+#   REMOVE_FIRST     a file in WORKING_DIRECTORY to remove before the run (empty: none)
 #   ARGUMENTS        further options for plugin-host check, with | between them; with --json the
 #                    failed checks are read from the JSON document, which must parse
 cmake_minimum_required(VERSION 3.25)
@@ -17,6 +18,9 @@ string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" expected "${EXPECT_FAILED}")
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")
 
+if(NOT REMOVE_FIRST STREQUAL "")
+  file(REMOVE "${WORKING_DIRECTORY}/${REMOVE_FIRST}")
+endif()
 execute_process(
   COMMAND ${emulator} ${PLUGIN_HOST} check ${arguments} ${PLUGIN}
   WORKING_DIRECTORY ${WORKING_DIRECTORY}

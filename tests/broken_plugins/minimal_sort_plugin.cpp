@@ -56,6 +56,7 @@ enum class Fault {
   kNullsRefusedSlot,           // QueryInterface writes null to its slot when it refuses (allowed)
   kAnswersUnknown,             // QueryInterface answers IUnknown's identifier too (a warning)
   kCutsInsideValue,            // a list too long for one line is cut at 99 code units (allowed)
+  kWrongFromThirdLoad,         // from its third load in the folder, Sort leaves the last value
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -113,6 +114,22 @@ std::uint32_t QUORBELIX_CALL Release(SortObject* self) {
   }
   return static_cast<std::uint32_t>(left);
 }
+
+// How many times the library has been loaded in the current folder, itself included, counted in a
+// file there: a state that outlives the process, as a cache on disk would.
+int LoadsHere() {
+  int loads = 0;
+  if (std::FILE* const count = std::fopen("minimal_plugin_loads.txt", "r")) {
+    if (std::fscanf(count, "%d", &loads) != 1) loads = 0;
+    std::fclose(count);
+  }
+  if (std::FILE* const count = std::fopen("minimal_plugin_loads.txt", "w")) {
+    std::fprintf(count, "%d\n", ++loads);
+    std::fclose(count);
+  }
+  return loads;
+}
+const int kLoads = kFault == Fault::kWrongFromThirdLoad ? LoadsHere() : 0;
 
 bool Greater(std::int32_t left, std::int32_t right) {
   if (kFault == Fault::kComparesUnsigned) {
@@ -208,7 +225,9 @@ void QUORBELIX_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) 
       std::free(copy);
     }
   }
-  const std::int32_t sorted = kFault == Fault::kLeavesLastUnsorted && count > 0 ? count - 1 : count;
+  const bool leavesLast =
+      kFault == Fault::kLeavesLastUnsorted || (kFault == Fault::kWrongFromThirdLoad && kLoads >= 3);
+  const std::int32_t sorted = leavesLast && count > 0 ? count - 1 : count;
   for (std::int32_t i = 0; i + 1 < sorted; ++i) {
     for (std::int32_t j = i + 1; j < sorted; ++j) {
       if (Greater(values[i], values[j])) {

@@ -1,11 +1,25 @@
 # plugin-host check: its command line. What it finds in plugins is tested in the parent folder.
 quorbelix_cli_case(check_help 0 ARGUMENTS check --help STDOUT_MATCHES "^Usage: plugin-host check")
 quorbelix_cli_case(check_list 0 ARGUMENTS check --list
-                   STDOUT_MATCHES "^exports.resolve .*\nsort.calling-convention [^\n]*\n$")
+                   STDOUT_MATCHES "^exports.resolve .*\nconcurrency.get-cpp-object [^\n]*\n$")
 quorbelix_cli_case(check_list_glob 0 ARGUMENTS check --list --filter "object.*"
-                   STDOUT_MATCHES "^object.reference-count [^\n]*\nobject.query-declared-interface [^\n]*\nobject.query-unrelated-interface [^\n]*\n$")
+                   STDOUT_MATCHES "^object.reference-count [^\n]*\nobject.query-declared-interface [^\n]*\nobject.query-unrelated-interface [^\n]*\nobject.freed-at-zero [^\n]*\n$")
 quorbelix_cli_case(check_list_substring 0 ARGUMENTS check --list --filter cleanup --filter empty
                    STDOUT_MATCHES "^exports.callee-cleanup [^\n]*\nfactory.empty-identifier [^\n]*\n$")
+# --exclude leaves out what a filter would select, and what no filter selects: everything else.
+quorbelix_cli_case(check_list_exclude 0 ARGUMENTS check --list --filter "object.*" --exclude query
+                   --exclude freed
+                   STDOUT_MATCHES "^object.reference-count [^\n]*\n$")
+quorbelix_cli_case(check_exclude_everything 2 ARGUMENTS check --exclude . plugin
+                   STDERR_MATCHES "no check matches the filter")
+quorbelix_cli_case(check_bad_seed 2 ARGUMENTS check --seed -1 plugin
+                   STDERR_MATCHES "--seed takes a whole number from 0 to 18446744073709551615, not '-1'")
+quorbelix_cli_case(check_seed_beyond_64_bits 2 ARGUMENTS check --seed 18446744073709551616 plugin
+                   STDERR_MATCHES "--seed takes a whole number")
+quorbelix_cli_case(check_bad_repeat 2 ARGUMENTS check --repeat 0 plugin
+                   STDERR_MATCHES "--repeat takes a whole number from 1 to 1000, not '0'")
+quorbelix_cli_case(check_bad_threads 2 ARGUMENTS check --threads 1 plugin
+                   STDERR_MATCHES "--threads takes a whole number from 2 to 64, not '1'")
 quorbelix_cli_case(check_filter_matches_nothing 2 ARGUMENTS check --filter "x*" plugin
                    STDERR_MATCHES "no check matches the filter")
 quorbelix_cli_case(check_without_plugin 2 ARGUMENTS check STDERR_MATCHES "no plugin library given")
