@@ -3,6 +3,8 @@
 #   Quorbelix::plugin       the plugin library, to load by path ($<TARGET_FILE:Quorbelix::plugin>)
 #   Quorbelix::plugin-host  the demo host and validator
 # and quorbelix_add_plugin(NAME SOURCES ...), which builds a plugin library of your own
-# (QuorbelixPlugin.cmake says how).
+# (QuorbelixPlugin.cmake says how); quorbelix_add_plugin_checks(TARGET target), which registers
+# plugin-host check on it as CTest tests (QuorbelixChecks.cmake says how).
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixTargets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixPlugin.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixChecks.cmake")

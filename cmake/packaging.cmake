@@ -66,6 +66,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cm
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixPlugin.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/QuorbelixChecks.cmake
               ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
         DESTINATION ${quorbelix_package_directory} COMPONENT development)
 # pkg-config, for the headers alone; relative to the file's own place, so the prefix can move.

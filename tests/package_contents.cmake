@@ -41,6 +41,7 @@ set(expected
     include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp
     lib/libQuorbelix.dll.a lib/cmake/Quorbelix/QuorbelixConfig.cmake
     lib/cmake/Quorbelix/QuorbelixConfigVersion.cmake lib/cmake/Quorbelix/QuorbelixPlugin.cmake
+    lib/cmake/Quorbelix/QuorbelixChecks.cmake
     lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
     plugin-host.exe share/pkgconfig/quorbelix.pc)
 list(TRANSFORM expected PREPEND "${PACKAGE_FOLDER}/")
@@ -92,7 +93,7 @@ foreach(command IN LISTS posix_commands)
          command "${command}")
   run("README.txt's '${command}'" IN "${folder}" COMMAND sh -c "${command}")
   if(command MATCHES "plugin-host.exe check" AND
-     NOT run_output MATCHES "\n29 checks: 29 passed, 0 failed, 0 not applicable\n$")
+     NOT run_output MATCHES "\n35 checks: 35 passed, 0 failed, 0 not applicable; seed [0-9]+\n$")
     message(FATAL_ERROR "plugin-host check on the plugin built as README.txt says:\n${run_output}")
   endif()
 endforeach()
@@ -110,7 +111,7 @@ endforeach()
 foreach(command IN LISTS cmd_commands)
   if(NOT command MATCHES "^(i686-w64-mingw32-gcc|cmake) ")
     run("README.txt's cmd line '${command}'" IN "${folder}" COMMAND ${EMULATOR} cmd /c "${command}")
-    if(NOT run_output MATCHES "(Sorted: -1 3 3 5|29 checks: 29 passed, 0 failed)[^\n]*\n$")
+    if(NOT run_output MATCHES "(Sorted: -1 3 3 5|35 checks: 35 passed, 0 failed)[^\n]*\n$")
       message(FATAL_ERROR "'${command}' in cmd printed:\n${run_output}")
     endif()
   endif()
