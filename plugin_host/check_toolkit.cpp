@@ -130,6 +130,13 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
+std::string ImbalanceLine(const host::RecordingHost& recorder) {
+  std::string imbalance = recorder.ReferenceImbalance();
+  while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
+  std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
+  return imbalance;
+}
+
 std::string MissingExports(const host::PluginLibrary& library,
                            const std::vector<const char*>& names) {
   std::string missing;

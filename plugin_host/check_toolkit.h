@@ -121,6 +121,9 @@ class Session {
   std::vector<void*> objects_;
 };
 
+// RecordingHost::ReferenceImbalance on one line, its objects apart by ";"; empty when balanced.
+std::string ImbalanceLine(const host::RecordingHost& recorder);
+
 // Those of `names` the library does not export, with ", " between them; empty when it has all.
 std::string MissingExports(const host::PluginLibrary& library,
                            const std::vector<const char*>& names);

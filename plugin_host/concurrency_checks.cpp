@@ -254,9 +254,7 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
   }
   for (void* object : objects) session.Release(object);
   session.UninitializePlugin();
-  std::string imbalance = recorder.ReferenceImbalance();
-  while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
-  std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
+  const std::string imbalance = ImbalanceLine(recorder);
   if (!imbalance.empty() && problem.empty()) problem = imbalance;
   return problem;
 }

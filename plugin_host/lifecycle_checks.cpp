@@ -31,12 +31,8 @@ CheckResult LifecycleBalancesHostReferences(const CheckContext& context) {
                  " taken by InitializePlugin)");
   }
   // The count is balanced, but another object of the host may not be (one line per object).
-  std::string imbalance = recorder.ReferenceImbalance();
-  if (!imbalance.empty() && after == before) {
-    while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
-    std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
-    findings.Add(imbalance);
-  }
+  const std::string imbalance = ImbalanceLine(recorder);
+  if (!imbalance.empty() && after == before) findings.Add(imbalance);
   return findings.Result("InitializePlugin took " + std::to_string(held) +
                          ", UninitializePlugin gave back as many");
 }

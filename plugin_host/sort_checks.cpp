@@ -307,9 +307,7 @@ CheckResult SortReleasesItsReferences(const CheckContext& context) {
         });
     if (used == nullptr) return noObject;
     // Every reference the plugin took on any of the host's objects, the host's own included.
-    std::string imbalance = used->ReferenceImbalance();
-    while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
-    std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
+    const std::string imbalance = ImbalanceLine(*used);
     if (!imbalance.empty()) problems.push_back(imbalance);
     return problems.empty() ? std::string() : Joined(problems);
   });

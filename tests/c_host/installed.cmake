@@ -7,26 +7,8 @@
 #   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...] [-DC_COMPILER=... -DPKG_CONFIG=...]
 include(${CMAKE_CURRENT_LIST_DIR}/output.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
-set(prefix "${WORK_DIRECTORY}/prefix")
 set(project "${WORK_DIRECTORY}/c_host")
-file(REMOVE_RECURSE "${WORK_DIRECTORY}")
-
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
-
-run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIRECTORY}" --prefix "${prefix}")
-if(TOOLCHAIN_FILE)
-  # A cross build finds packages in the target's own tree only; a package elsewhere is named.
-  set(configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
-                -DQuorbelix_DIR=${prefix}/lib/cmake/Quorbelix)
-else()
-  set(configure -DCMAKE_PREFIX_PATH=${prefix})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../installed_prefix.cmake)
 run("configuring examples/c_host" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}/examples/c_host"
     -B "${project}" -G Ninja -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_C_FLAGS=-Wall -Wextra -pedantic -Werror" ${configure})

@@ -5,25 +5,8 @@
 #   [-DTOOLCHAIN_FILE=...]
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
-set(prefix "${WORK_DIRECTORY}/prefix")
 set(project "${WORK_DIRECTORY}/project")
-file(REMOVE_RECURSE "${WORK_DIRECTORY}")
-
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
-
-run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIRECTORY}" --prefix "${prefix}")
-if(TOOLCHAIN_FILE)
-  set(configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
-                -DQuorbelix_DIR=${prefix}/lib/cmake/Quorbelix)
-else()
-  set(configure -DCMAKE_PREFIX_PATH=${prefix})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../installed_prefix.cmake)
 run("configuring tests/plugin_checks" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}/tests/plugin_checks"
     -B "${project}" -G Ninja ${configure}
     -DPLUGIN_SOURCE=${SOURCE_DIRECTORY}/examples/c_plugin/c_plugin.c)

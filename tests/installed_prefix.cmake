@@ -1,0 +1,22 @@
+# What the tests that build a project of their own against an install share: `run`, which fails the
+# test with a command's output when the command fails, and the build installed to a new prefix with
+# the options that find it there. For cmake -P scripts given BUILD_DIRECTORY, WORK_DIRECTORY and,
+# for a cross build, TOOLCHAIN_FILE; sets `prefix` and `configure`, and empties WORK_DIRECTORY first.
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${status}):\n${out}${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix "${WORK_DIRECTORY}/prefix")
+file(REMOVE_RECURSE "${WORK_DIRECTORY}")
+run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIRECTORY}" --prefix "${prefix}")
+if(TOOLCHAIN_FILE)
+  # A cross build finds packages in the target's own tree only; a package elsewhere is named.
+  set(configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+                -DQuorbelix_DIR=${prefix}/lib/cmake/Quorbelix)
+else()
+  set(configure -DCMAKE_PREFIX_PATH=${prefix})
+endif()
