@@ -243,7 +243,15 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   }
   if (!loaded) {
     std::cerr << "plugin-host check: " << undescribedWhy << "\n";
-    if (options.json) Written(JsonLoadFailure(options.pluginPath, undescribedWhy), 0);
+    if (options.json) Written(JsonLoadFailure(options.pluginPath, undescribedWhy, run), 0);
+    // For a CI system, the one thing that was tried, failed.
+    if (!options.junitPath.empty()) {
+      CheckReport load;
+      load.name = "plugin.loads";
+      load.result = {Outcome::kFail, undescribedWhy};
+      load.seed = run.seed;
+      WriteFile(options.junitPath, JunitReport(options.pluginPath, {load}, run));
+    }
     return kLibraryNotLoaded;
   }
   // Printed as the checks run, so that what is known survives a check that ends the run.

@@ -162,14 +162,18 @@ std::string Seconds(double seconds) {
 
 }  // namespace
 
+// The document's opening: the validator, the platform, the seed and the rounds.
+std::string JsonRunFields(const RunFacts& run) {
+  return "{\n  \"validator\": {\"name\": \"plugin-host check\", \"version\": " +
+         JsonString(ValidatorVersion()) + "},\n  \"platform\": " + JsonString(ValidatorPlatform()) +
+         ",\n  \"seed\": " + std::to_string(run.seed) +
+         ",\n  \"rounds\": " + std::to_string(run.rounds) + ",\n";
+}
+
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                        const ReportStyle& style, const RunFacts& run) {
-  std::string out = "{\n  \"validator\": {\"name\": \"plugin-host check\", \"version\": " +
-                    JsonString(ValidatorVersion()) +
-                    "},\n  \"platform\": " + JsonString(ValidatorPlatform()) +
-                    ",\n  \"seed\": " + std::to_string(run.seed) +
-                    ",\n  \"rounds\": " + std::to_string(run.rounds) +
-                    ",\n  \"plugin\": " + JsonString(plugin) + ",\n  \"checks\": [";
+  std::string out =
+      JsonRunFields(run) + "  \"plugin\": " + JsonString(plugin) + ",\n  \"checks\": [";
   bool first = true;
   for (const CheckReport& report : reports) {
     if (!Shown(report, style)) continue;
@@ -308,8 +312,10 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
   return out + "  </testsuite>\n</testsuites>\n";
 }
 
-std::string JsonLoadFailure(const std::string& plugin, const std::string& error) {
-  return "{\n  \"plugin\": " + JsonString(plugin) + ",\n  \"error\": " + JsonString(error) +
+std::string JsonLoadFailure(const std::string& plugin, const std::string& error,
+                            const RunFacts& run) {
+  return JsonRunFields(run) + "  \"plugin\": " + JsonString(plugin) +
+         ",\n  \"error\": " + JsonString(error) +
          ",\n  \"checks\": [],\n"
          "  \"summary\": {\"checks\": 0, \"passed\": 0, \"failed\": 0, \"notApplicable\": 0},\n"
          "  \"ok\": false\n}\n";

@@ -49,8 +49,10 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
 // The validator's version and the system it was built for: "1.0.0", "Linux x86_64".
 const char* ValidatorVersion();
 const char* ValidatorPlatform();
-// The document when the library does not load: no checks, `error` saying why, and "ok": false.
-std::string JsonLoadFailure(const std::string& plugin, const std::string& error);
+// The document when the library does not load: the run's fields, no checks, `error` saying why,
+// and "ok": false.
+std::string JsonLoadFailure(const std::string& plugin, const std::string& error,
+                            const RunFacts& run);
 // The document of --list: each check's `name` and `description`.
 std::string JsonCheckList(const std::vector<const Check*>& checks);
 

@@ -43,7 +43,7 @@ quorbelix_cli_case(check_json_list 0 ARGUMENTS check --json --list --filter expo
                    STDOUT_MATCHES "^{\n  \"checks\": \\[\n    {\"name\": \"exports.resolve\", \"description\": \"[^\"]+\"}\n  \\]\n}\n$")
 quorbelix_cli_case(check_json_missing_library 3
                    ARGUMENTS check --json ${CMAKE_CURRENT_BINARY_DIR}/no-such-plugin
-                   STDOUT_MATCHES "^{\n  \"plugin\": \"[^\"]+no-such-plugin\",\n  \"error\": \"cannot load plugin library[^\n]*\n  \"checks\": \\[\\],\n.*\"ok\": false\n}\n$"
+                   STDOUT_MATCHES "^{\n  \"validator\": {\"name\": \"plugin-host check\", \"version\": \"[0-9.]+\"},\n  \"platform\": \"[^\"]+\",\n  \"seed\": [0-9]+,\n  \"rounds\": 1,\n  \"plugin\": \"[^\"]+no-such-plugin\",\n  \"error\": \"cannot load plugin library[^\n]*\n  \"checks\": \\[\\],\n.*\"ok\": false\n}\n$"
                    STDERR_MATCHES "cannot load plugin library")
 quorbelix_cli_case(check_output_not_written 4 ARGUMENTS check --list OUTPUT_TO /dev/full
                    STDERR_MATCHES "cannot write standard output")

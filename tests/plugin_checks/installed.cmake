@@ -13,7 +13,8 @@ run("configuring tests/plugin_checks" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}
 run("building tests/plugin_checks" "${CMAKE_COMMAND}" --build "${project}")
 
 # The groups the installed validator lists, each a test.
-file(GLOB validator "${prefix}/bin/plugin-host" "${prefix}/bin/plugin-host.exe")
+# Where the install puts programs differs by system (bin/, or the prefix itself for the zip).
+file(GLOB_RECURSE validator "${prefix}/plugin-host" "${prefix}/plugin-host.exe")
 run("plugin-host check --list" ${EMULATOR} ${validator} check --list)
 string(REPLACE "\n" ";" lines "${run_output}")
 set(groups "")
