@@ -22,35 +22,72 @@ using host::RecordedCall;
 using host::RecordingHost;
 using Values = std::vector<std::int32_t>;
 
-// Calls per thread, fixed rather than timed: enough that threads started together overlap for
-// most of them on any machine with two cores or more.
-constexpr int kCountingCalls = 200000;
-constexpr int kSortRounds = 100;
+// Calls per thread, fixed rather than timed, made in bursts that every thread starts together: a
+// burst is shorter than a scheduler's time slice, so a thread kept from a core for one burst still
+// meets the others in the next, on a busy machine with two cores as on an idle one with many.
+constexpr int kBursts = 40;
+constexpr int kCountingCallsPerBurst = 10000;
+constexpr int kCountingCalls = kBursts * kCountingCallsPerBurst;
+constexpr int kSortsPerBurst = 10;
+constexpr int kSortRounds = kBursts * kSortsPerBurst;
 // Values of at most three digits, so that every report has one short value line.
 constexpr std::size_t kSortedValues = 8;
 constexpr std::int32_t kSortedMagnitude = 999;
 constexpr std::size_t kSlack = 16;
-constexpr int kObjectsPerThread = 1000;
+constexpr int kObjectsPerBurst = 25;
+constexpr int kObjectsPerThread = kBursts * kObjectsPerBurst;
 
 std::string Number(std::uint64_t value) {
   return std::to_string(value);
 }
 
-// Runs `work(thread)` on `threads` threads that wait at a start line and leave it together.
+// Where `parties` threads wait for each other before each burst. Spinning rather than waiting on a
+// lock, so that no thread gets a head start of a wake-up; yielding now and then, so that a machine
+// with fewer cores than threads still gets every thread to the line.
+class StartLine {
+ public:
+  explicit StartLine(int parties) : parties_(parties) {}
+
+  void Wait() {
+    const int generation = generation_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == parties_) {
+      arrived_.store(0, std::memory_order_relaxed);
+      generation_.fetch_add(1, std::memory_order_acq_rel);
+      return;
+    }
+    for (int spins = 1; generation_.load(std::memory_order_acquire) == generation; ++spins) {
+      if (spins % 4096 == 0) std::this_thread::yield();
+    }
+  }
+
+ private:
+  const int parties_;
+  std::atomic<int> arrived_{0};
+  std::atomic<int> generation_{0};
+};
+
+// Runs `work(thread, burst)` for each of kBursts bursts on each of `threads` threads, every burst
+// started by all of them together.
 template <typename Work>
 void RunTogether(int threads, const Work& work) {
-  std::atomic<int> waiting{threads};
+  StartLine line(threads);
   std::vector<std::thread> started;
   started.reserve(static_cast<std::size_t>(threads));
   for (int thread = 0; thread < threads; ++thread) {
-    started.emplace_back([&waiting, &work, thread] {
-      waiting.fetch_sub(1, std::memory_order_acq_rel);
-      // Spinning rather than waiting on a lock, so that no thread gets a head start of a wake-up.
-      while (waiting.load(std::memory_order_acquire) > 0) std::this_thread::yield();
-      work(thread);
+    started.emplace_back([&line, &work, thread] {
+      for (int burst = 0; burst < kBursts; ++burst) {
+        line.Wait();
+        work(thread, burst);
+      }
     });
   }
   for (std::thread& thread : started) thread.join();
+}
+
+// The `burst`th part of `all`, for a work of kBursts bursts.
+template <typename Item>
+Item* Burst(std::vector<Item>& all, int burst) {
+  return all.data() + all.size() / kBursts * static_cast<std::size_t>(burst);
 }
 
 // Every thread's answers in one sorted list, and how many of them were given more than once.
@@ -81,11 +118,11 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
     std::vector<std::vector<std::uint32_t>> answers(static_cast<std::size_t>(threads),
                                                     std::vector<std::uint32_t>(kCountingCalls));
 
-    session.Note(share + "AddRef " + Number(kCountingCalls) + " times on " + session.Name(object));
-    RunTogether(threads, [&](int thread) {
-      for (std::uint32_t& answer : answers[static_cast<std::size_t>(thread)]) {
-        answer = unknown.AddRef();
-      }
+    const std::string bursts = " times, in " + Number(kBursts) + " bursts started together, on ";
+    session.Note(share + "AddRef " + Number(kCountingCalls) + bursts + session.Name(object));
+    RunTogether(threads, [&](int thread, int burst) {
+      std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
+      for (int call = 0; call < kCountingCallsPerBurst; ++call) part[call] = unknown.AddRef();
     });
     std::size_t repeated = 0;
     Sorted(answers, &repeated);
@@ -111,11 +148,10 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
       return problem;
     }
 
-    session.Note(share + "Release " + Number(kCountingCalls) + " times on " + session.Name(object));
-    RunTogether(threads, [&](int thread) {
-      for (std::uint32_t& answer : answers[static_cast<std::size_t>(thread)]) {
-        answer = unknown.Release();
-      }
+    session.Note(share + "Release " + Number(kCountingCalls) + bursts + session.Name(object));
+    RunTogether(threads, [&](int thread, int burst) {
+      std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
+      for (int call = 0; call < kCountingCallsPerBurst; ++call) part[call] = unknown.Release();
     });
     const std::vector<std::uint32_t> released = Sorted(answers, &repeated);
     const auto zeros =
@@ -125,22 +161,36 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
       return "Release answered 0 " + Number(zeros) + " time(s) among " + Number(calls) +
              " calls from threads started together, while the check still held references";
     }
-    std::string problem;
-    if (repeated != 0) {
-      problem = "of " + Number(calls) + " Release calls from threads started together, " +
-                Number(repeated) + " answers were given more than once";
+    const std::uint32_t count = session.Release(object);
+    if (count != held || repeated != 0) {
+      // As above: a count that is off is left alone.
+      std::string problem = "of " + Number(calls) + " Release calls from " +
+                            Number(static_cast<std::uint64_t>(threads)) +
+                            " threads started together, ";
+      if (count > held) {
+        problem += Number(count - held) + " updates were lost: the Release after them answered " +
+                   Number(count) + " where " + Number(held) + " was due";
+      } else if (count < held) {
+        problem += "the Release after them answered " + Number(count) + " where " + Number(held) +
+                   " was due";
+      } else {
+        problem += "the count ended right";
+      }
+      if (repeated != 0) {
+        problem += "; " + Number(repeated) + " answers were given more than once";
+      }
+      return problem;
     }
     // Back to the check's own references: the last of them brings the count to 0, once.
-    std::uint32_t count = session.Release(object);
-    if (count != held && problem.empty()) {
-      problem = "after the threads' Release calls the count was " + Number(count + 1) + " where " +
-                Number(held + 1) + " was due";
+    for (std::uint32_t left = count; left > 0;) {
+      const std::uint32_t now = session.Release(object);
+      if (now != left - 1) {
+        return "the check's own Release answered " + Number(now) + " where " + Number(left - 1) +
+               " was due";
+      }
+      left = now;
     }
-    for (std::uint32_t last = count; count != 0 && count <= last;) {
-      last = count;
-      count = session.Release(object);
-    }
-    return problem;
+    return std::string();
   });
 }
 
@@ -186,12 +236,13 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
                               std::to_string(thread))
               .Values(kSortedValues, -kSortedMagnitude, kSortedMagnitude);
     }
-    session.Note(Number(static_cast<std::uint64_t>(threads)) +
-                 " threads started together, each calling Sort " + Number(kSortRounds) +
-                 " times with " + Number(kSortedValues) + " values of its own on " +
+    session.Note(Number(static_cast<std::uint64_t>(threads)) + " threads, each calling Sort " +
+                 Number(kSortRounds) + " times in " + Number(kBursts) +
+                 " bursts started together, with " + Number(kSortedValues) +
+                 " values of its own on " +
                  (shared ? session.Name(objects.front()) : "an object of its own"));
     recorder.ClearCalls();
-    RunTogether(threads, [&](int thread) {
+    RunTogether(threads, [&](int thread, int burst) {
       SortingThread& mine = sorting[static_cast<std::size_t>(thread)];
       mine.id = std::this_thread::get_id();
       const host::SortServiceObject object(objects[shared ? 0 : static_cast<std::size_t>(thread)]);
@@ -200,7 +251,7 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
       // Room on both sides: a write outside the array is sort.sorts-in-place's business, not a
       // heap broken under the other threads.
       Values buffer(kSortedValues + 2 * kSlack);
-      for (int round = 1; round <= kSortRounds; ++round) {
+      for (int round = burst * kSortsPerBurst + 1; round <= (burst + 1) * kSortsPerBurst; ++round) {
         std::copy(mine.values.begin(), mine.values.end(), buffer.begin() + kSlack);
         object.Sort(buffer.data() + kSlack, static_cast<std::int32_t>(kSortedValues));
         if (!std::equal(expected.begin(), expected.end(), buffer.begin() + kSlack) &&
@@ -275,15 +326,16 @@ CheckResult ConcurrentFactory(const CheckContext& context) {
   const int threads = context.settings.threads;
   return ForEachService(context, [&](Session& session, const std::string& id) {
     session.Note(Number(static_cast<std::uint64_t>(threads)) +
-                 " threads started together, each calling GetCppObject(" + Quoted(id) + ") " +
-                 Number(kObjectsPerThread) + " times and keeping every object");
+                 " threads, each calling GetCppObject(" + Quoted(id) + ") " +
+                 Number(kObjectsPerThread) + " times in " + Number(kBursts) +
+                 " bursts started together, keeping every object");
     std::vector<std::vector<void*>> made(static_cast<std::size_t>(threads),
                                          std::vector<void*>(kObjectsPerThread));
     const host::PluginExports& plugin = session.plugin();
-    RunTogether(threads, [&](int thread) {
-      for (void*& object : made[static_cast<std::size_t>(thread)]) {
-        object = plugin.GetCppObject(id.c_str());
-      }
+    RunTogether(threads, [&](int thread, int burst) {
+      void** const part = Burst(made[static_cast<std::size_t>(thread)], burst);
+      for (int call = 0; call < kObjectsPerBurst; ++call)
+        part[call] = plugin.GetCppObject(id.c_str());
     });
     std::vector<void*> all;
     for (const std::vector<void*>& some : made) all.insert(all.end(), some.begin(), some.end());
