@@ -2,17 +2,18 @@
 
 #include <cstring>
 
+#include "host/export_spelling.h"
 #include "platform/dynamic_library.h"
 
 namespace quorbelix::host {
 namespace {
 
 template <typename Function>
-bool Resolve(void* library, const char* name, Function* function, std::string* missing) {
+bool Resolve(void* library, const char* name, Function* function,
+             std::vector<std::string>* missing) {
   void* const address = FindExport(library, name);
   if (address == nullptr) {
-    if (!missing->empty()) *missing += ", ";
-    *missing += name;
+    missing->push_back(name);
     return false;
   }
   std::memcpy(function, &address, sizeof address);
@@ -33,7 +34,7 @@ LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
     *error = "cannot load plugin library '" + path + "': " + reason;
     return LoadOutcome::kNotLoaded;
   }
-  std::string missing;
+  std::vector<std::string> missing;
   bool complete = Resolve(library_, "InitializePlugin", &exports_.InitializePlugin, &missing);
   complete &= Resolve(library_, "UninitializePlugin", &exports_.UninitializePlugin, &missing);
   complete &= Resolve(library_, "ServiceStart", &exports_.ServiceStart, &missing);
@@ -41,7 +42,7 @@ LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
   complete &= Resolve(library_, "GetPluginInfo", &exports_.GetPluginInfo, &missing);
   complete &= Resolve(library_, "GetCppObject", &exports_.GetCppObject, &missing);
   if (!complete) {
-    *error = "plugin library '" + path + "' lacks the export(s) " + missing;
+    *error = "plugin library '" + path + "' lacks the export(s) " + DescribeMissing(missing);
     return LoadOutcome::kExportMissing;
   }
   return LoadOutcome::kLoaded;
@@ -49,6 +50,12 @@ LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
 
 void* PluginLibrary::Find(const char* name) const {
   return FindExport(library_, name);
+}
+
+std::string PluginLibrary::DescribeMissing(const std::vector<std::string>& missing) const {
+  std::string list;
+  for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + name;
+  return list + OtherSpellingsNote(missing, ExportedNames(library_));
 }
 
 std::string PluginLibrary::DefaultPath() {

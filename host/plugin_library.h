@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/abi.h"
 
@@ -34,6 +35,9 @@ class PluginLibrary {
   void* Find(const char* name) const;
   // The library as OpenDynamicLibrary gave it, or null before Load.
   void* handle() const { return library_; }
+  // The `missing` exports by name, ", " between them, and what the library exports in their place
+  // (host/export_spelling.h).
+  std::string DescribeMissing(const std::vector<std::string>& missing) const;
 
   // The project's own plugin, built beside the running program.
   static std::string DefaultPath();

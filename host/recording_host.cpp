@@ -381,8 +381,9 @@ std::string RecordingHost::ReferenceImbalance() const {
     if (held == 0) return;
     std::string name = HostObjectName(object.kind);
     if (object.kind == HostObjectKind::kServiceInfo) name += " #" + std::to_string(object.record);
-    report += name + (held > 0 ? ": " + std::to_string(held) + " reference(s) not given back\n"
-                               : ": released " + std::to_string(-held) + " time(s) too often\n");
+    if (!report.empty()) report += "; ";
+    report += name + (held > 0 ? ": " + std::to_string(held) + " reference(s) not given back"
+                               : ": released " + std::to_string(-held) + " time(s) too often");
   };
   check(host_);
   check(logService_);

@@ -104,8 +104,8 @@ class RecordingHost {
   RecordedDescription Description() const;
   // References currently held on each object; the host object's own is not counted.
   std::int32_t References(HostObjectKind kind, int record = 0) const;
-  // Empty when every reference the plugin took has been given back exactly; otherwise one line per
-  // object that is off.
+  // Empty when every reference the plugin took has been given back exactly; otherwise each object
+  // that is off, on one line with "; " between them.
   std::string ReferenceImbalance() const;
 
   static void SetUnlistedSlotHandler(UnlistedSlotHandler handler);

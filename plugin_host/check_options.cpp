@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "plugin_host/suggestion.h"
+
 namespace quorbelix::plugin_host {
 namespace {
 
@@ -183,6 +185,8 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
       if (!value(kUndescribedOption, &options->undescribedWhy)) return false;
     } else {
       *error = "unknown option '" + argument + "'";
+      const std::string meant = ClosestWord(argument, CheckOptionNames());
+      if (!meant.empty()) *error += "; did you mean '" + meant + "'?";
       return false;
     }
     if (attached) {
@@ -195,6 +199,13 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
     return false;
   }
   return true;
+}
+
+const std::vector<std::string>& CheckOptionNames() {
+  static const std::vector<std::string> names = {
+      "--help",    "--list", "--filter", "--only-failed", "--json",    "--trace", "--in-process",
+      "--timeout", "--seed", "--repeat", "--shuffle",     "--exclude", "--junit", "--threads"};
+  return names;
 }
 
 namespace {

@@ -45,6 +45,10 @@ struct CheckOptions {
 bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* options, bool* help,
                        std::string* error);
 
+// The options a user may give (not the hidden ones), for "did you mean" on a mistyped one; an
+// option the parser takes belongs here too.
+const std::vector<std::string>& CheckOptionNames();
+
 // Whether the filters select the check `name`: a pattern with * or ? must match the whole name,
 // one without matches any name containing it; no filter selects every check.
 bool Selected(const CheckOptions& options, std::string_view name);

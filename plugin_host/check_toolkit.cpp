@@ -130,22 +130,22 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-std::string ImbalanceLine(const host::RecordingHost& recorder) {
-  std::string imbalance = recorder.ReferenceImbalance();
-  while (!imbalance.empty() && imbalance.back() == '\n') imbalance.pop_back();
-  std::replace(imbalance.begin(), imbalance.end(), '\n', ';');
-  return imbalance;
+std::vector<std::string> MissingExportNames(const host::PluginLibrary& library,
+                                            const std::vector<const char*>& names) {
+  std::vector<std::string> missing;
+  for (const char* name : names) {
+    if (library.Find(name) == nullptr) missing.emplace_back(name);
+  }
+  return missing;
 }
 
 std::string MissingExports(const host::PluginLibrary& library,
                            const std::vector<const char*>& names) {
-  std::string missing;
-  for (const char* name : names) {
-    if (library.Find(name) != nullptr) continue;
-    if (!missing.empty()) missing += ", ";
-    missing += name;
+  std::string listed;
+  for (const std::string& name : MissingExportNames(library, names)) {
+    listed += (listed.empty() ? "" : ", ") + name;
   }
-  return missing;
+  return listed;
 }
 
 host::RecordingHost& Session::NewHost(host::HostBehaviour behaviour) {
@@ -223,8 +223,9 @@ void Session::Dispose(void* object) {
 }
 
 std::string Session::Name(void* object) const {
-  for (std::size_t index = 0; index < objects_.size(); ++index) {
-    if (objects_[index] == object) return "object " + std::to_string(index + 1);
+  // The latest object made at this address: a freed object's memory may hold a new one.
+  for (std::size_t index = objects_.size(); index > 0; --index) {
+    if (objects_[index - 1] == object) return "object " + std::to_string(index);
   }
   return "object ?";
 }

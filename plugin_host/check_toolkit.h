@@ -121,10 +121,10 @@ class Session {
   std::vector<void*> objects_;
 };
 
-// RecordingHost::ReferenceImbalance on one line, its objects apart by ";"; empty when balanced.
-std::string ImbalanceLine(const host::RecordingHost& recorder);
-
-// Those of `names` the library does not export, with ", " between them; empty when it has all.
+// Those of `names` the library does not export, in their order; empty when it has all.
+std::vector<std::string> MissingExportNames(const host::PluginLibrary& library,
+                                            const std::vector<const char*>& names);
+// The same with ", " between them.
 std::string MissingExports(const host::PluginLibrary& library,
                            const std::vector<const char*>& names);
 

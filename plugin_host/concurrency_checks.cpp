@@ -305,7 +305,7 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
   }
   for (void* object : objects) session.Release(object);
   session.UninitializePlugin();
-  const std::string imbalance = ImbalanceLine(recorder);
+  const std::string imbalance = recorder.ReferenceImbalance();
   if (!imbalance.empty() && problem.empty()) problem = imbalance;
   return problem;
 }

@@ -15,20 +15,30 @@ namespace {
 
 using host::RecordingHost;
 
+const std::vector<const char*> kExports = {"InitializePlugin", "UninitializePlugin",
+                                           "ServiceStart",     "ServiceStop",
+                                           "GetPluginInfo",    "GetCppObject"};
+
 CheckResult ExportsResolve(const CheckContext& context) {
-  const std::string missing =
-      MissingExports(context.library, {"InitializePlugin", "UninitializePlugin", "ServiceStart",
-                                       "ServiceStop", "GetPluginInfo", "GetCppObject"});
-  if (!missing.empty()) return Fail("not exported: " + missing);
+  const std::vector<std::string> missing = MissingExportNames(context.library, kExports);
+  if (!missing.empty()) return Fail("not exported: " + context.library.DescribeMissing(missing));
   return Pass("all six found by name");
+}
+
+// The findings of a check that measures every export begin with the missing ones, named once;
+// MeasureEachExport passes them by.
+Findings NamingMissingExports(const CheckContext& context) {
+  Findings findings;
+  const std::string missing = MissingExports(context.library, kExports);
+  if (!missing.empty()) findings.Add("not exported: " + missing);
+  return findings;
 }
 
 // Calls each of the six exports, with an argument it accepts and in an order the contract allows,
 // through the measuring thunk with the stack at `offset` modulo 16, and hands `inspect` what each
 // call measured. Calls GetCppObject with each declared identifier too, and frees those objects.
 template <typename Inspect>
-void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Findings& findings,
-                       Inspect inspect) {
+void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Inspect inspect) {
   Session session(context);
   RecordingHost& recorder = session.NewHost();
   const std::string undeclared = kUnknownInterfaceText;
@@ -46,10 +56,7 @@ void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Findin
   const std::string at = offset == 0 ? "" : " at " + std::to_string(offset) + " mod 16";
   for (const auto& [name, argument] : calls) {
     void* const function = context.library.Find(name);
-    if (function == nullptr) {
-      findings.Add(std::string(name) + " is not exported");
-      continue;
-    }
+    if (function == nullptr) continue;
     session.Note(std::string(name) + " through the measuring call" + at);
     const host::MeasuredCall call =
         *host::CallMeasured(function, {reinterpret_cast<std::uintptr_t>(argument)}, offset);
@@ -63,36 +70,32 @@ void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Findin
 }
 
 CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
-  Findings findings;
-  MeasureEachExport(
-      context, 0, findings, [&](const std::string& name, const host::MeasuredCall& call) {
-        const std::ptrdiff_t shift = call.stackShift;
-        if (shift != 0) {
-          findings.Add(name + " left the stack pointer " +
-                       std::to_string(shift < 0 ? -shift : shift) + " bytes " +
-                       (shift < 0 ? "low (the caller was left to clean up: __cdecl?)" : "high"));
-        }
-      });
+  Findings findings = NamingMissingExports(context);
+  MeasureEachExport(context, 0, [&](const std::string& name, const host::MeasuredCall& call) {
+    const std::ptrdiff_t shift = call.stackShift;
+    if (shift != 0) {
+      findings.Add(name + " left the stack pointer " + std::to_string(shift < 0 ? -shift : shift) +
+                   " bytes " +
+                   (shift < 0 ? "low (the caller was left to clean up: __cdecl?)" : "high"));
+    }
+  });
   return findings.Result("each of the six cleans up its one argument");
 }
 
 CheckResult ExportsKeepCalleeSavedRegisters(const CheckContext& context) {
-  Findings findings;
-  MeasureEachExport(context, 0, findings,
-                    [&](const std::string& name, const host::MeasuredCall& call) {
-                      if (!call.clobbered.empty())
-                        findings.Add(name + " changed " + call.clobbered);
-                    });
+  Findings findings = NamingMissingExports(context);
+  MeasureEachExport(context, 0, [&](const std::string& name, const host::MeasuredCall& call) {
+    if (!call.clobbered.empty()) findings.Add(name + " changed " + call.clobbered);
+  });
   return findings.Result(std::string("each of the six gives back ") +
                          host::CalleeSavedRegisterNames() + " as it found them");
 }
 
 CheckResult ExportsWorkOnUnalignedStack(const CheckContext& context) {
-  Findings findings;
+  const Findings findings = NamingMissingExports(context);
   // A function that assumes more alignment than it is given faults here; the runner reports it.
   for (std::uint32_t offset : {4u, 8u, 12u}) {
-    MeasureEachExport(context, offset, findings,
-                      [](const std::string&, const host::MeasuredCall&) {});
+    MeasureEachExport(context, offset, [](const std::string&, const host::MeasuredCall&) {});
   }
   return findings.Result("each of the six ran with the stack at 4, 8 and 12 mod 16");
 }

@@ -1,6 +1,5 @@
 #include "plugin_host/lifecycle_checks.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -30,8 +29,8 @@ CheckResult LifecycleBalancesHostReferences(const CheckContext& context) {
                  std::to_string(after) + " (" + std::to_string(held) +
                  " taken by InitializePlugin)");
   }
-  // The count is balanced, but another object of the host may not be (one line per object).
-  const std::string imbalance = ImbalanceLine(recorder);
+  // The count is balanced, but another object of the host may not be.
+  const std::string imbalance = recorder.ReferenceImbalance();
   if (!imbalance.empty() && after == before) findings.Add(imbalance);
   return findings.Result("InitializePlugin took " + std::to_string(held) +
                          ", UninitializePlugin gave back as many");

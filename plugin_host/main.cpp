@@ -20,7 +20,9 @@
 #include "platform/console.h"
 #include "platform/crash_guard.h"
 #include "plugin_host/check.h"
+#include "plugin_host/check_options.h"
 #include "plugin_host/standard_output.h"
+#include "plugin_host/suggestion.h"
 #include "plugin_host/values.h"
 
 namespace quorbelix::plugin_host {
@@ -83,6 +85,15 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// "; did you mean ...?" for an unknown option close to one of the demo's or of check's, or "".
+std::string OptionMeant(const std::string& option) {
+  const std::string own = ClosestWord(option, {"--plugin", "--help"});
+  if (!own.empty()) return "; did you mean '" + own + "'?";
+  const std::string checks = ClosestWord(option, CheckOptionNames());
+  if (!checks.empty()) return "; did you mean 'plugin-host check " + checks + "'?";
+  return {};
+}
+
 // Fills `options`; a non-empty `*error` means the command line is wrong.
 bool ParseCommandLine(const std::vector<std::string>& arguments, Options* options, bool* help,
                       std::string* error) {
@@ -110,11 +121,17 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
       options->readStandardInput = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-' &&
                (argument[1] < '0' || argument[1] > '9')) {
-      *error = "unknown option '" + argument + "'";
+      *error = "unknown option '" + argument + "'" + OptionMeant(argument);
       return false;
     } else {
       anyValue = true;
-      if (!ParseValueWord(argument, &options->values, error)) return false;
+      if (!ParseValueWord(argument, &options->values, error)) {
+        // The first word may be a mistyped command rather than a value.
+        if (index == 0 && !ClosestWord(argument, {"check"}).empty()) {
+          *error = "unknown command '" + argument + "'; did you mean 'check'?";
+        }
+        return false;
+      }
     }
   }
   if (options->readStandardInput && anyValue) {
@@ -209,8 +226,8 @@ int Run(const Options& options) {
   // kept running would leak or be freed under it.
   const std::string imbalance = recorder.ReferenceImbalance();
   if (!imbalance.empty()) {
-    std::cerr << "plugin-host: the plugin's references on the host's objects do not balance:\n"
-              << imbalance;
+    std::cerr << "plugin-host: the plugin's references on the host's objects do not balance: "
+              << imbalance << "\n";
     return kReferencesUnbalanced;
   }
   return kSuccess;

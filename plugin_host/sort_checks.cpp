@@ -307,7 +307,7 @@ CheckResult SortReleasesItsReferences(const CheckContext& context) {
         });
     if (used == nullptr) return noObject;
     // Every reference the plugin took on any of the host's objects, the host's own included.
-    const std::string imbalance = ImbalanceLine(*used);
+    const std::string imbalance = used->ReferenceImbalance();
     if (!imbalance.empty()) problems.push_back(imbalance);
     return problems.empty() ? std::string() : Joined(problems);
   });

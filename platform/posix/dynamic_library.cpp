@@ -1,9 +1,12 @@
 #include "platform/dynamic_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <climits>
+
+#include "platform/posix/elf_symbols.h"
 
 namespace quorbelix {
 
@@ -27,6 +30,15 @@ void* OpenDynamicLibrary(const std::string& path, std::string* error) {
 
 void* FindExport(void* library, const char* name) {
   return dlsym(library, name);
+}
+
+std::vector<std::string> ExportedNames(void* library) {
+  link_map* map = nullptr;
+  if (library == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+      map->l_name == nullptr) {
+    return {};
+  }
+  return ElfDefinedDynamicSymbols(map->l_name);
 }
 
 void CloseDynamicLibrary(void* library) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/windows/pe_image.h"
 #include "platform/windows/utf8.h"
 
 namespace quorbelix {
@@ -17,10 +18,44 @@ std::string AbsolutePath(const std::string& path) {
   return Utf8FromWide(full);
 }
 
+namespace {
+
+// Those of the DLLs the image at `path` imports that the loader's search does not find; the search
+// is the one the loader makes for a library's imports (the program's folder, the system's folders,
+// the current folder, PATH).
+std::string MissingImports(const std::wstring& path) {
+  std::string missing;
+  for (const std::string& name : PeImportedLibraries(path)) {
+    const HMODULE found =
+        LoadLibraryExW(WideFromUtf8(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (found != nullptr) {
+      FreeLibrary(found);
+    } else {
+      missing += (missing.empty() ? "" : ", ") + name;
+    }
+  }
+  return missing;
+}
+
+}  // namespace
+
 void* OpenDynamicLibrary(const std::string& path, std::string* error) {
-  HMODULE library = LoadLibraryW(WideFromUtf8(path).c_str());
+  const std::wstring widePath = WideFromUtf8(path);
+  HMODULE library = LoadLibraryW(widePath.c_str());
   if (library == nullptr) {
     const DWORD code = GetLastError();
+    // "The specified module could not be found" also means a DLL it imports is missing.
+    if (code == ERROR_MOD_NOT_FOUND &&
+        GetFileAttributesW(widePath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      const std::string missing = MissingImports(widePath);
+      if (!missing.empty()) {
+        *error = "it imports " + missing +
+                 ", which Windows cannot find beside the program, in the system's folders or on "
+                 "PATH: put it beside the program or, for the compiler's runtime, link that in "
+                 "(-static with MinGW, /MT with MSVC)";
+        return nullptr;
+      }
+    }
     wchar_t* message = nullptr;
     FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -42,6 +77,10 @@ void* OpenDynamicLibrary(const std::string& path, std::string* error) {
 
 void* FindExport(void* library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::vector<std::string> ExportedNames(void* library) {
+  return PeExportedNames(static_cast<HMODULE>(library));
 }
 
 void CloseDynamicLibrary(void* library) {

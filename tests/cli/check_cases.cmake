@@ -70,3 +70,16 @@ quorbelix_cli_case(check_needs_a_sort_service 0
                    ARGUMENTS check --filter sort.report --filter object.reference-count
                              $<TARGET_FILE:minimal_plugin>
                    STDOUT_MATCHES "\nPASS  object.reference-count: {7C5E1F20-3B4A-4D2E-9F61-0A8B2C4D6E10}\nN/A   sort.report: the plugin declares no service with the interface ISortService\n")
+# A mistyped option answered with the one meant.
+quorbelix_cli_case(check_mistyped_option 2 ARGUMENTS check --lsit plugin
+                   STDERR_MATCHES "^plugin-host check: unknown option '--lsit'; did you mean '--list'\\?\n")
+# Misspelt exports: exports.resolve says what the library has in their place; the checks that call
+# every export name the missing ones once each, once per check.
+quorbelix_cli_case(check_misspelt_exports 1
+                   ARGUMENTS check --filter "exports.*" $<TARGET_FILE:misspelt_exports_plugin>
+                   STDOUT_MATCHES "\nFAIL  exports.resolve: not exported: InitializePlugin, [A-Za-z, ]*GetCppObject; the library exports [^\n]*'_GetCppObject(@4)?' instead, (a decorated name|decorated names)[^\n]*; the library exports 'initializeplugin(@4)?' instead, in another letter case[^\n]*\n(N/A   exports.callee-cleanup: [^\n]*|FAIL  exports.callee-cleanup: not exported: InitializePlugin[A-Za-z, ]*)\nFAIL  exports.callee-saved-registers: not exported: InitializePlugin[A-Za-z, ]*\n(N/A   exports.unaligned-stack: [^\n]*|FAIL  exports.unaligned-stack: not exported: InitializePlugin[A-Za-z, ]*)\n")
+# --trace names each object by the order the check made it, also when a new object takes the
+# memory of a freed one.
+quorbelix_cli_case(check_trace_names_objects_in_order 0
+                   ARGUMENTS check --trace --filter sort.has-service-false $<TARGET_FILE:Quorbelix>
+                   STDOUT_MATCHES "returned object 1\n *host: object 1 AddRef\n.*returned object 2\n *host: object 2 AddRef\n.*returned object 3\n *host: object 3 AddRef\n")
