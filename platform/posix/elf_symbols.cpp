@@ -2,23 +2,12 @@
 
 #include <elf.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <utility>
+
+#include "platform/image_bytes.h"
 
 namespace quorbelix {
 namespace {
-
-// A plugin is small; a larger file is not read whole.
-constexpr std::size_t kLargestImage = 256u << 20;
-
-// Copies a T from `offset` of the image, or fails when it does not lie wholly inside.
-template <typename T>
-bool ReadAt(const std::string& image, std::uint64_t offset, T* into) {
-  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
-  std::memcpy(into, image.data() + offset, sizeof(T));
-  return true;
-}
 
 template <typename Header, typename Section, typename Symbol>
 std::vector<std::string> DefinedSymbols(const std::string& image) {
@@ -43,8 +32,11 @@ std::vector<std::string> DefinedSymbols(const std::string& image) {
           symbol.st_name >= strings.sh_size) {
         continue;
       }
-      const char* const name = image.data() + strings.sh_offset + symbol.st_name;
-      names.emplace_back(name, strnlen(name, strings.sh_size - symbol.st_name));
+      // Cut at the end of the string table.
+      std::string name = TextAt(image, strings.sh_offset + symbol.st_name);
+      if (name.size() > strings.sh_size - symbol.st_name)
+        name.resize(strings.sh_size - symbol.st_name);
+      names.push_back(std::move(name));
     }
     break;
   }
@@ -55,17 +47,8 @@ std::vector<std::string> DefinedSymbols(const std::string& image) {
 
 std::vector<std::string> ElfDefinedDynamicSymbols(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  std::string image;
-  if (!file) return {};
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size < static_cast<std::streamoff>(EI_NIDENT) ||
-      static_cast<std::uint64_t>(size) > kLargestImage) {
-    return {};
-  }
-  file.seekg(0);
-  image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (image.compare(0, SELFMAG, ELFMAG) != 0) return {};
+  const std::string image = ReadWholeImage(file);
+  if (image.size() < EI_NIDENT || image.compare(0, SELFMAG, ELFMAG) != 0) return {};
   if (image[EI_CLASS] == ELFCLASS64)
     return DefinedSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(image);
   if (image[EI_CLASS] == ELFCLASS32)

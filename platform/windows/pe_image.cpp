@@ -1,30 +1,10 @@
 #include "platform/windows/pe_image.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/image_bytes.h"
 
 namespace quorbelix {
-namespace {
-
-// A plugin is small; a larger file is not read whole.
-constexpr std::size_t kLargestImage = 256u << 20;
-
-template <typename T>
-bool ReadAt(const std::string& image, std::uint64_t offset, T* into) {
-  if (offset > image.size() || image.size() - offset < sizeof(T)) return false;
-  std::memcpy(into, image.data() + offset, sizeof(T));
-  return true;
-}
-
-// A zero-terminated text at `offset`, cut at the end of the image.
-std::string TextAt(const std::string& image, std::uint64_t offset) {
-  if (offset >= image.size()) return {};
-  const char* const text = image.data() + offset;
-  return std::string(text, strnlen(text, image.size() - offset));
-}
-
-}  // namespace
 
 std::vector<std::string> PeExportedNames(HMODULE module) {
   std::vector<std::string> names;
@@ -65,12 +45,7 @@ std::vector<std::string> PeExportedNames(HMODULE module) {
 std::vector<std::string> PeImportedLibraries(const std::wstring& path) {
   std::vector<std::string> names;
   std::ifstream file(path.c_str(), std::ios::binary);
-  if (!file) return names;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  if (size <= 0 || static_cast<std::uint64_t>(size) > kLargestImage) return names;
-  file.seekg(0);
-  const std::string image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string image = ReadWholeImage(file);
 
   // A file: every table is found by converting its relative address through the section table.
   IMAGE_DOS_HEADER dos;
