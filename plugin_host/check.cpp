@@ -55,7 +55,8 @@ constexpr char kUsage[] =
     "                      objects (interface, position, operation, texts as UTF-8)\n"
     "  --in-process        run every check in this process rather than each in a child, printing\n"
     "                      each result as it comes; a crash, a time-out or a call at an unlisted\n"
-    "                      position then ends the whole run\n"
+    "                      position then ends the whole run, and what the plugin prints goes\n"
+    "                      into the report unmarked, where it can pass for a result\n"
     "  --timeout SECONDS   how long one check may take before it is stopped and failed, from\n"
     "                      0.001 to 86400 (default 10); with --in-process a check that takes\n"
     "                      longer ends the run\n"
@@ -208,6 +209,8 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     RunOneForParent(*check, options);
   }
   if (options.learnDescription) LearnForParent(options);
+  // No check's process outlives an interrupted run, and the run does not end as if it passed.
+  EndOnInterrupt("plugin-host check: interrupted\n");
 
   std::vector<const Check*> selected;
   for (const Check& check : AllChecks()) {

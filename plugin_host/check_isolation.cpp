@@ -53,22 +53,29 @@ void SendUnlistedCall(const host::RecordedCall& call) {
   SendToParent(ChildMessage::kUnlisted, host::DescribePosition(call));
 }
 
-void ServeParent() {
+void ServeParent(const CheckOptions& options) {
+  if (!OpenResultChannel(options.resultChannel)) {
+    std::fprintf(stderr, "plugin-host check: the check's process has no result channel '%s'\n",
+                 options.resultChannel.c_str());
+    std::_Exit(2);
+  }
   PrepareToCrashQuietly();
   host::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
 }
 
 // Ends a child once its result is sent: nothing on the way out (a leak checker reporting the
-// objects a check leaves alone on purpose, say) may turn a result into a failure.
+// objects a check leaves alone on purpose, say) may turn a result into a failure. What the plugin
+// left buffered still reaches the parent as its output.
 [[noreturn]] void EndChild() {
   std::fflush(stdout);
+  std::fflush(stderr);
   std::_Exit(0);
 }
 
 }  // namespace
 
 [[noreturn]] void RunOneForParent(const Check& check, const CheckOptions& options) {
-  ServeParent();
+  ServeParent(options);
   const TraceSink trace = [](const std::string& line) { SendToParent(ChildMessage::kTrace, line); };
   const CheckResult result = RunInThisProcess(check, options.pluginPath, trace, options.declared,
                                               options.undescribedWhy, options.settings);
@@ -78,7 +85,7 @@ void ServeParent() {
 }
 
 [[noreturn]] void LearnForParent(const CheckOptions& options) {
-  ServeParent();
+  ServeParent(options);
   std::string why;
   bool loaded = false;
   const std::optional<Declared> declared = LearnInThisProcess(options.pluginPath, &why, &loaded);
@@ -104,7 +111,6 @@ struct ChildRun {
   std::optional<CheckResult> result;
   std::string unlistedCall;
   std::vector<std::string> trace;
-  std::vector<std::string> pluginOutput;  // whatever else the child wrote
   Declared declared;
   std::string notLoaded;  // why the library did not load, when it did not
 };
@@ -113,9 +119,7 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
                   int timeoutMilliseconds) {
   ChildRun run;
   run.child = RunChildProcess(program, arguments, timeoutMilliseconds);
-  ChildOutput output = ParseChildOutput(run.child.output);
-  run.pluginOutput = std::move(output.otherLines);
-  for (auto& [kind, text] : output.messages) {
+  for (auto& [kind, text] : ParseChildMessages(run.child.results)) {
     switch (kind) {
       case ChildMessage::kTrace:
         run.trace.push_back(std::move(text));
@@ -173,17 +177,6 @@ std::string WhatWentWrong(const ChildRun& run, int timeoutMilliseconds) {
       break;
   }
   if (!run.trace.empty()) detail += "; last seen: " + run.trace.back();
-  // The last few lines the plugin itself wrote often say what went wrong.
-  constexpr std::size_t kShownOutputLines = 3;
-  const std::vector<std::string>& output = run.pluginOutput;
-  std::string written;
-  for (std::size_t index = output.size() > kShownOutputLines ? output.size() - kShownOutputLines
-                                                             : 0;
-       index < output.size(); ++index) {
-    if (output[index].empty()) continue;
-    written += (written.empty() ? "" : " | ") + output[index];
-  }
-  if (!written.empty()) detail += "; it wrote: " + written;
   return detail;
 }
 
@@ -215,8 +208,11 @@ CheckReport RunInChild(const Check& check, const CheckOptions& options, const st
       program,
       ChildArguments(check.name, options.pluginPath, declared, undescribedWhy, options.settings),
       options.timeoutMilliseconds);
-  CheckReport report{check.name, {}, std::move(run.trace)};
-  run.trace = report.trace;
+  CheckReport report;
+  report.name = check.name;
+  report.trace = run.trace;
+  report.pluginOutput = std::move(run.child.output);
+  report.pluginOutputBytes = run.child.outputBytes;
   report.result =
       run.result ? *run.result
                  : CheckResult{Outcome::kFail, WhatWentWrong(run, options.timeoutMilliseconds)};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "plugin_host/suggestion.h"
 
 namespace quorbelix::plugin_host {
@@ -18,6 +19,8 @@ constexpr char kDeclaredPluginOption[] = "--declared-plugin";
 constexpr char kDeclaredServiceOption[] = "--declared-service";
 constexpr char kDeclaredSortServiceOption[] = "--declared-sort-service";
 constexpr char kUndescribedOption[] = "--undescribed";
+// Hidden: the child's result channel, named by its parent (platform/process.h).
+constexpr char kResultChannelOption[] = "--result-channel";
 
 bool ParseTimeout(const std::string& text, int* milliseconds) {
   char* end = nullptr;
@@ -45,17 +48,30 @@ bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high,
   return true;
 }
 
+// Greedy, with one point to come back to: the last * seen and where in the name it began. A later *
+// replaces it, since whatever more the earlier one could take the later one can take as well; so a
+// match takes at most (pattern length + 1) times (name length + 1) steps, never exponentially many.
 bool GlobMatches(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (GlobMatches(pattern.substr(1), name.substr(skip))) return true;
+  std::size_t at = 0;
+  std::size_t in = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t starIn = 0;
+  while (in < name.size()) {
+    if (at < pattern.size() && pattern[at] == '*') {
+      star = at++;
+      starIn = in;
+    } else if (at < pattern.size() && (pattern[at] == '?' || pattern[at] == name[in])) {
+      ++at;
+      ++in;
+    } else if (star != std::string_view::npos) {
+      at = star + 1;
+      in = ++starIn;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (name.empty()) return false;
-  if (pattern.front() != '?' && pattern.front() != name.front()) return false;
-  return GlobMatches(pattern.substr(1), name.substr(1));
+  while (at < pattern.size() && pattern[at] == '*') ++at;
+  return at == pattern.size();
 }
 
 }  // namespace
@@ -163,6 +179,8 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
       options->settings.threads = static_cast<int>(threads);
     } else if (argument == kRunOneOption) {
       if (!value(kRunOneOption, &options->runOne)) return false;
+    } else if (argument == kResultChannelOption) {
+      if (!value(kResultChannelOption, &options->resultChannel)) return false;
     } else if (argument == kLearnOption) {
       options->learnDescription = true;
     } else if (argument == kDescribedOption) {
@@ -234,8 +252,12 @@ std::vector<std::string> ChildArguments(const char* checkName, const std::string
                                         const std::optional<Declared>& declared,
                                         const std::string& undescribedWhy,
                                         const CheckSettings& settings) {
-  if (checkName == nullptr) return {"check", kLearnOption, "--", pluginPath};
+  if (checkName == nullptr) {
+    return {"check", kResultChannelOption, kResultChannelArgument, kLearnOption, "--", pluginPath};
+  }
   std::vector<std::string> arguments = {"check",
+                                        kResultChannelOption,
+                                        kResultChannelArgument,
                                         kRunOneOption,
                                         checkName,
                                         "--seed",

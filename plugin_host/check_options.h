@@ -36,6 +36,7 @@ struct CheckOptions {
   // The hidden child modes, and what the parent learnt of the plugin for the child.
   std::string runOne;
   bool learnDescription = false;
+  std::string resultChannel;  // where a child sends its results
   std::optional<Declared> declared;
   std::string undescribedWhy;
 };

@@ -1,11 +1,9 @@
 #include "plugin_host/check_protocol.h"
 
-#include <cstdio>
+#include "platform/process.h"
 
 namespace quorbelix::plugin_host {
 namespace {
-
-constexpr std::string_view kPrefix = "@@plugin-host-check ";
 
 struct Tag {
   ChildMessage kind;
@@ -53,7 +51,7 @@ std::string Unescape(std::string_view text) {
 }  // namespace
 
 std::string MessageLine(ChildMessage kind, std::string_view text) {
-  std::string line(kPrefix);
+  std::string line;
   for (const Tag& tag : kTags) {
     if (tag.kind == kind) line += tag.word;
   }
@@ -63,33 +61,24 @@ std::string MessageLine(ChildMessage kind, std::string_view text) {
 }
 
 void SendToParent(ChildMessage kind, std::string_view text) {
-  const std::string line = MessageLine(kind, text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  SendOnResultChannel(MessageLine(kind, text) + "\n");
 }
 
-ChildOutput ParseChildOutput(std::string_view output) {
-  ChildOutput parsed;
-  while (!output.empty()) {
-    const std::size_t end = output.find('\n');
-    std::string_view line = output.substr(0, end);
-    output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    bool isMessage = false;
-    if (line.substr(0, kPrefix.size()) == kPrefix) {
-      const std::string_view body = line.substr(kPrefix.size());
-      for (const Tag& tag : kTags) {
-        if (body.size() > tag.word.size() && body.substr(0, tag.word.size()) == tag.word &&
-            body[tag.word.size()] == ' ') {
-          parsed.messages.emplace_back(tag.kind, Unescape(body.substr(tag.word.size() + 1)));
-          isMessage = true;
-          break;
-        }
+ChildMessages ParseChildMessages(std::string_view channel) {
+  ChildMessages messages;
+  while (!channel.empty()) {
+    const std::size_t end = channel.find('\n');
+    const std::string_view line = channel.substr(0, end);
+    channel.remove_prefix(end == std::string_view::npos ? channel.size() : end + 1);
+    for (const Tag& tag : kTags) {
+      if (line.size() > tag.word.size() && line.substr(0, tag.word.size()) == tag.word &&
+          line[tag.word.size()] == ' ') {
+        messages.emplace_back(tag.kind, Unescape(line.substr(tag.word.size() + 1)));
+        break;
       }
     }
-    if (!isMessage) parsed.otherLines.emplace_back(line);
   }
-  return parsed;
+  return messages;
 }
 
 }  // namespace quorbelix::plugin_host

@@ -1,7 +1,7 @@
-// How a check's child process reports to `plugin-host check`: one line per message on its standard
-// output, each beginning with a prefix the plugin's own output has no reason to begin with, and
-// flushed as it is written, so that everything sent before a crash reaches the parent. Line ends
-// and backslashes in a message are escaped; whatever else the child writes is the plugin's.
+// How a check's child process reports to `plugin-host check`: one line per message on the result
+// channel its parent opened for it (platform/process.h), never on its standard output, which the
+// plugin shares; each written as it is sent, so that everything sent before a crash reaches the
+// parent. Line ends and backslashes in a message are escaped.
 #pragma once
 
 #include <string>
@@ -23,16 +23,13 @@ enum class ChildMessage {
 
 // The line for one message, without its line end.
 std::string MessageLine(ChildMessage kind, std::string_view text);
-// Writes the message's line on standard output and flushes it.
+// Writes the message's line on the result channel, which must be open.
 void SendToParent(ChildMessage kind, std::string_view text);
 
-struct ChildOutput {
-  std::vector<std::pair<ChildMessage, std::string>> messages;  // in the order sent
-  std::vector<std::string> otherLines;                         // what the plugin wrote itself
-};
+using ChildMessages = std::vector<std::pair<ChildMessage, std::string>>;  // in the order sent
 
-// Splits a child's whole output into its messages and the rest. A line cut short by the end of
-// the output still counts; a carriage return before a line end is dropped.
-ChildOutput ParseChildOutput(std::string_view output);
+// The messages of what came on a result channel. A line cut short by the end still counts; a line
+// that is no message is left out.
+ChildMessages ParseChildMessages(std::string_view channel);
 
 }  // namespace quorbelix::plugin_host

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "plugin_host/escaped_text.h"
+
 namespace quorbelix::plugin_host {
 namespace {
 
@@ -71,6 +73,17 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// "the plugin wrote 3 bytes on standard output or error:", and how much of it is kept.
+std::string OutputNote(const CheckReport& report) {
+  std::string note = "the plugin wrote " + std::to_string(report.pluginOutputBytes) +
+                     (report.pluginOutputBytes == 1 ? " byte" : " bytes") +
+                     " on standard output or error";
+  if (report.pluginOutput.size() < report.pluginOutputBytes) {
+    note += ", the first " + std::to_string(report.pluginOutput.size()) + " of them kept";
+  }
+  return note;
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view text) {
@@ -129,6 +142,17 @@ std::string TextReportLines(const CheckReport& report, const ReportStyle& style)
   }
   if (!report.result.detail.empty()) out += ": " + report.result.detail;
   out += "\n";
+  if (report.pluginOutputBytes > 0) {
+    out += "        " + OutputNote(report) + ":\n";
+    std::string_view output = report.pluginOutput;
+    while (!output.empty()) {
+      const std::size_t end = output.find('\n');
+      std::string_view line = output.substr(0, end);
+      output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      out += "        | " + EscapeControlBytes(line) + "\n";
+    }
+  }
   if (style.trace) {
     for (const std::string& line : report.trace) out += "        " + line + "\n";
   }
@@ -185,6 +209,10 @@ std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>
            ", \"round\": " + std::to_string(report.round) +
            ", \"seed\": " + std::to_string(report.seed) +
            ", \"durationSeconds\": " + Seconds(report.seconds);
+    if (report.pluginOutputBytes > 0) {
+      out += ", \"output\": " + JsonString(report.pluginOutput) +
+             ", \"outputBytes\": " + std::to_string(report.pluginOutputBytes);
+    }
     if (style.trace) {
       out += ", \"trace\": [";
       for (std::size_t index = 0; index < report.trace.size(); ++index) {

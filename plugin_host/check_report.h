@@ -2,6 +2,7 @@
 // document for scripts, or JUnit XML for CI.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct CheckReport {
   int round = 1;                   // of --repeat
   std::uint64_t seed = 0;          // the round's, from which its random inputs came
   double seconds = 0;              // how long the check took, its process's start and end included
+  // What the plugin wrote on the check's standard output and error: the first bytes of it, and how
+  // many there were in all. Shown apart from the result, which it cannot change.
+  std::string pluginOutput;
+  std::size_t pluginOutputBytes = 0;
 };
 
 // What the report tells of the run as a whole.

@@ -19,6 +19,7 @@
 #include "host/utf8.h"
 #include "platform/console.h"
 #include "platform/crash_guard.h"
+#include "platform/process.h"
 #include "plugin_host/check.h"
 #include "plugin_host/check_options.h"
 #include "plugin_host/standard_output.h"
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments.front() == "check") {
     return RunCheckCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
+  // A long sort interrupted ends with the interrupt's status, on Windows too, never as a success.
+  quorbelix::EndOnInterrupt("plugin-host: interrupted\n");
   Options options;
   bool help = false;
   std::string error;
