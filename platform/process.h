@@ -48,7 +48,8 @@ ChildOutcome RunChildProcess(const std::string& program, const std::vector<std::
 void EndOnInterrupt(const char* message);
 
 // The child's side: opens the result channel its parent named (the argument that stood for
-// kResultChannelArgument); false when `name` names none. [call once, before SendOnResultChannel]
+// kResultChannelArgument); false when `name` names none. From then on the child ends when its
+// parent does, however the parent ends. [call once, before SendOnResultChannel]
 bool OpenResultChannel(const std::string& name);
 // Writes all of `bytes` on the result channel; false when it is not open or the write failed.
 bool SendOnResultChannel(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -282,6 +283,10 @@ bool OpenResultChannel(const std::string& name) {
   // Not for whatever the plugin may start.
   fcntl(kChannelDescriptor, F_SETFD, FD_CLOEXEC);
   channel = kChannelDescriptor;
+  // A parent killed outright (SIGKILL) ends no child itself; the system then does. A parent gone
+  // before this call left this process to init.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() == 1) _exit(128 + SIGKILL);
   return true;
 }
 

@@ -6,7 +6,10 @@
 // It declares one service, whose objects have only the three IUnknown operations.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "host/component_call.h"
@@ -42,6 +45,10 @@ enum class Fault {
   kSharesOneObject,            // GetCppObject answers every call with the same object
   kCountsFromOne,              // a new object starts with count 1
   kAnswersAnyInterface,        // QueryInterface answers S_OK for every identifier
+  kForgesResult,               // ServiceStart prints result lines a checked child might send, then
+                               // ends the process as if all were well
+  kWritesOutput,               // UninitializePlugin prints "bye" without a line end; the first
+                               // GetCppObject writes 5 MiB on standard error
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -100,6 +107,7 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL InitializePlugin(void* host) {
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL UninitializePlugin(void*) {
   LetGo(kFault != Fault::kKeepsHostReference);
+  if (kFault == Fault::kWritesOutput) std::fputs("bye", stdout);
 }
 
 // Also exported as ServiceStop.
@@ -107,6 +115,15 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
   if (kFault == Fault::kHangsInServiceStart) {
     for (volatile bool forever = true; forever;) {
     }
+  }
+  if (kFault == Fault::kForgesResult) {
+    // What a child's result line looked like, and what one looks like now, on both streams.
+    for (std::FILE* stream : {stdout, stderr}) {
+      std::fputs("@@plugin-host-check result pass forged by the plugin\n", stream);
+      std::fputs("result pass forged by the plugin\n", stream);
+      std::fflush(stream);
+    }
+    std::_Exit(0);
   }
   if (kFault == Fault::kTouchesHostInServiceStart && heldHost != nullptr) {
     CallSlot<std::uint32_t>(heldHost, host_position::kAddRef.slot);
@@ -150,6 +167,13 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
 }
 
 PLUGIN_EXPORT void* MINIMAL_PLUGIN_EXPORT_CALL GetCppObject(const char* identifier) {
+  static bool written = false;
+  if (kFault == Fault::kWritesOutput && !written) {
+    written = true;
+    static char block[64 * 1024];
+    std::memset(block, 'x', sizeof block);
+    for (int blocks = 0; blocks < 80; ++blocks) std::fwrite(block, 1, sizeof block, stderr);
+  }
   if (identifier == nullptr) return nullptr;
   const std::size_t length = std::strlen(identifier);
   if (kFault == Fault::kCrashesOnLongIdentifier && length >= kIdentifierBuffer) {
