@@ -28,6 +28,12 @@ PluginLibrary::~PluginLibrary() {
 
 LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
   const std::string path = AbsolutePath(given);
+  // A loader handed a FIFO waits for a writer; one handed a directory or a device says little.
+  const std::string kind = NotARegularFile(path);
+  if (!kind.empty()) {
+    *error = "cannot load plugin library '" + path + "': it is " + kind + ", not a file";
+    return LoadOutcome::kNotLoaded;
+  }
   std::string reason;
   library_ = OpenDynamicLibrary(path, &reason);
   if (library_ == nullptr) {

@@ -22,6 +22,7 @@
 #include "platform/process.h"
 #include "plugin_host/check.h"
 #include "plugin_host/check_options.h"
+#include "plugin_host/out_of_memory.h"
 #include "plugin_host/standard_output.h"
 #include "plugin_host/suggestion.h"
 #include "plugin_host/values.h"
@@ -239,10 +240,14 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace quorbelix::plugin_host;
+  // Out of memory anywhere: one line and a status of its own, never an abort by an uncaught
+  // std::bad_alloc, which a caller could not tell from a crash.
+  EndOnOutOfMemory("plugin-host: ");
   quorbelix::UseUtf8Output();
   quorbelix::ReportClosedOutputAsWriteError();
   const std::vector<std::string> arguments = quorbelix::CommandLineArguments(argc, argv);
   if (!arguments.empty() && arguments.front() == "check") {
+    EndOnOutOfMemory("plugin-host check: ");
     return RunCheckCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
   // A long sort interrupted ends with the interrupt's status, on Windows too, never as a success.

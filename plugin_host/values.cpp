@@ -8,6 +8,7 @@
 namespace quorbelix::plugin_host {
 
 std::optional<std::int32_t> ParseValue(std::string_view word) {
+  if (word.size() > kLongestValue) return std::nullopt;
   bool negative = false;
   if (!word.empty() && (word.front() == '-' || word.front() == '+')) {
     negative = word.front() == '-';
@@ -33,8 +34,8 @@ std::optional<std::int32_t> ParseValue(std::string_view word) {
 namespace {
 
 // The word as a message shows it: cut after 40 bytes, control bytes escaped.
+constexpr std::size_t kShown = 40;
 std::string Shown(std::string_view word) {
-  constexpr std::size_t kShown = 40;
   return "'" + EscapeControlBytes(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
 }
 
@@ -75,6 +76,8 @@ bool ReadValues(std::istream& input, std::vector<std::int32_t>* values, std::str
   for (char character; input.get(character);) {
     if (!IsBlank(character)) {
       if (word.empty()) wordLine = line;
+      // No value is that long: refused once there is enough of it to show, however much follows.
+      if (word.size() > kShown) return endWord();
       word += character;
       continue;
     }

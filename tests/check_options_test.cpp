@@ -144,6 +144,15 @@ TEST(CheckOptionsTest, FiltersSelectByGlobOrByPart) {
       {{"sort.?eport"}, "sort.report", true},
       {{"sort.?eport"}, "sort.report-references", false},
       {{"*"}, "anything", true},
+      // A * gives back what the rest needs, however many there are.
+      {{"sort.*t"}, "sort.report", true},
+      {{"*r*r*"}, "sort.report", true},
+      {{"*e*e*"}, "sort.report", false},
+      {{"**report**"}, "sort.report", true},
+      {{"*.*-*s"}, "sort.report-references", true},
+      {{"*?*?*?*?*?*?*?*?*?*?*?*?*#"}, "sort.report-references", false},
+      {{"?*?"}, "ab", true},
+      {{"?*?"}, "a", false},
       {{"nothing", "sort.*"}, "sort.acknowledge", true},
       {{"nothing", "else"}, "sort.acknowledge", false},
   };

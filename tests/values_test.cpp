@@ -1,7 +1,10 @@
 // plugin-host's reading of values: 32-bit signed decimal integers and nothing else.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ TEST(ParseValueTest, AcceptsEvery32BitDecimal) {
                   {"+7", 7},
                   {"-1", -1},
                   {"007", 7},
+                  {"00000000007", 7},
+                  {"+2147483647", 2147483647},
                   {"2147483647", 2147483647},
                   {"-2147483648", -2147483647 - 1}};
   for (const auto& entry : accepted) {
@@ -29,8 +34,9 @@ TEST(ParseValueTest, AcceptsEvery32BitDecimal) {
 }
 
 TEST(ParseValueTest, RefusesAnythingElse) {
-  for (const char* word : {"", "-", "+", "--1", "+-1", "1.5", "1e3", "0x10", "12a", " 1", "1 ",
-                           "2147483648", "-2147483649", "99999999999999999999999", "٣"}) {
+  for (const char* word :
+       {"", "-", "+", "--1", "+-1", "1.5", "1e3", "0x10", "12a", " 1", "1 ", "2147483648",
+        "-2147483649", "99999999999999999999999", "٣", "000000000007", "+00000000007"}) {
     SCOPED_TRACE(std::string("\"") + word + "\"");
     EXPECT_FALSE(plugin_host::ParseValue(word).has_value());
   }
@@ -65,6 +71,40 @@ TEST(ReadValuesTest, NamesTheLineOfABadWordAndEscapesItsControlBytes) {
     std::string error;
     EXPECT_FALSE(plugin_host::ReadValues(input, &values, &error));
     EXPECT_EQ(error.rfind(readCase.error, 0), 0u) << error;
+  }
+}
+
+// Input of one byte without end, counting how many were read; it ends after a mebibyte only so that
+// a reader that reads it all fails rather than hangs.
+class EndlessInput : public std::streambuf {
+ public:
+  explicit EndlessInput(char byte) : byte_(byte) {}
+  std::size_t read() const { return read_; }
+
+ protected:
+  int_type underflow() override {
+    if (read_ == std::size_t{1} << 20) return traits_type::eof();
+    setg(&byte_, &byte_, &byte_ + 1);
+    ++read_;
+    return traits_type::to_int_type(byte_);
+  }
+
+ private:
+  char byte_;
+  std::size_t read_ = 0;
+};
+
+TEST(ReadValuesTest, RefusesAnEndlessWordOnceItIsTooLongToBeAValue) {
+  for (const char byte : {'7', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(byte));
+    EndlessInput endless(byte);
+    std::istream input(&endless);
+    std::vector<std::int32_t> values;
+    std::string error;
+    EXPECT_FALSE(plugin_host::ReadValues(input, &values, &error));
+    EXPECT_LE(endless.read(), 64u);
+    EXPECT_EQ(error.rfind("line 1: '", 0), 0u) << error;
+    EXPECT_NE(error.find("...' is not a 32-bit integer"), std::string::npos) << error;
   }
 }
 

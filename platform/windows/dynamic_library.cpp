@@ -18,6 +18,23 @@ std::string AbsolutePath(const std::string& path) {
   return Utf8FromWide(full);
 }
 
+std::string NotARegularFile(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return "a directory";
+  }
+  // Opened for no access at all, which reads nothing and so cannot block on a pipe.
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  if (type == FILE_TYPE_PIPE) return "a FIFO";
+  if (type == FILE_TYPE_CHAR) return "a device";
+  return {};
+}
+
 namespace {
 
 // Those of the DLLs the image at `path` imports that the loader's search does not find; the search

@@ -1,0 +1,65 @@
+# plugin-host tried as a careless user and a hostile plugin would: input, patterns and paths of any
+# shape get a prompt, clear error in bounded memory, and an interrupt ends every process it started.
+
+# quorbelix_shell_case(NAME SCRIPT EXPECTED): runs `sh -c SCRIPT` with plugin-host, under the
+# emulator, as "$@"; what it prints, standard error included, must match EXPECTED.
+function(quorbelix_shell_case name script expected)
+  add_test(NAME cli.${name}
+           COMMAND sh -c "${script}" sh ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:plugin-host>)
+  set_tests_properties(cli.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${expected}" TIMEOUT 120)
+endfunction()
+
+# A word on standard input that never ends is refused once it is too long to be a value.
+quorbelix_shell_case(endless_standard_input "\"$@\" - </dev/zero; echo \"status $?\""
+  "plugin-host: standard input, line 1: '(\\\\x00)+\\.\\.\\.' is not a 32-bit integer[^\n]*\nTry 'plugin-host --help'.\nstatus 2\n$")
+# Values without end fill memory: a message and a status of their own, not an uncaught exception.
+# Natively within a limit (which a sanitizer's reserved shadow memory would not fit); the 32-bit
+# Windows program runs out of its address space first.
+if(CMAKE_CROSSCOMPILING)
+  quorbelix_shell_case(out_of_memory "yes 1 | \"$@\" -; echo \"status $?\""
+    "plugin-host: out of memory\nstatus 10\n$")
+elseif(QUORBELIX_SANITIZERS STREQUAL "")
+  quorbelix_shell_case(out_of_memory "ulimit -v 200000; yes 1 | \"$@\" -; echo \"status $?\""
+    "plugin-host: out of memory\nstatus 10\n$")
+endif()
+
+# A plugin path that is no regular file is refused, its kind named, before the loader sees it (a
+# loader handed a FIFO waits for a writer).
+quorbelix_cli_case(plugin_is_a_directory 3 ARGUMENTS --plugin ${CMAKE_CURRENT_SOURCE_DIR} 1
+                   STDERR_MATCHES "^plugin-host: cannot load plugin library '[^']+cli': it is a directory, not a file\n$")
+quorbelix_cli_case(check_plugin_is_a_device 3 ARGUMENTS check /dev/null
+                   STDERR_MATCHES "^plugin-host check: cannot load plugin library '[^']+null': it is a device, not a file\n$")
+quorbelix_shell_case(plugin_is_a_fifo
+  "fifo=fifo-$$; mkfifo $fifo; \"$@\" --plugin $fifo 1; demo=$?; \"$@\" check $fifo; check=$?; rm -f $fifo; echo \"status $demo $check\""
+  "^plugin-host: cannot load plugin library '[^']+fifo-[0-9]+': it is a FIFO, not a file\nplugin-host check: cannot load plugin library '[^']+fifo-[0-9]+': it is a FIFO, not a file\nstatus 3 3\n$")
+
+# A pattern that backtracking would take exponential time over (12 pairs took 35 s; this would not
+# end) is matched in time bounded by the lengths; the time-out is far above the few milliseconds due.
+string(REPEAT "*?" 40 pathological)
+quorbelix_cli_case(check_filter_pathological 2 ARGUMENTS check --list --filter "${pathological}*#"
+                   STDERR_MATCHES "no check matches the filter")
+set_tests_properties(cli.check_filter_pathological PROPERTIES TIMEOUT 20)
+
+# plugin-host interrupted, the signal sent to it alone: it ends with the interrupt's status and no
+# check's process outlives it, not even when it is killed outright (natively the system ends each
+# child with its parent; on Windows the child's job object ends with the parent's last handle).
+find_program(QUORBELIX_BASH bash)
+if(QUORBELIX_BASH)
+  foreach(signal_status INT:130 TERM:143 HUP:129 KILL:137)
+    string(REPLACE ":" ";" signal_status "${signal_status}")
+    list(GET signal_status 0 signal)
+    list(GET signal_status 1 status)
+    string(TOLOWER "${signal}" name)
+    add_test(NAME cli.check_interrupted_by_${name}
+             COMMAND ${QUORBELIX_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/interrupt_case.sh ${signal}
+                     ${status} $<TARGET_FILE:hangs_in_service_start_plugin> child
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} -- $<TARGET_FILE:plugin-host> check
+                     --timeout 60 --filter lifecycle.start-stop-call-nothing PLUGIN_COPY)
+    set_tests_properties(cli.check_interrupted_by_${name} PROPERTIES TIMEOUT 60)
+  endforeach()
+  add_test(NAME cli.demo_interrupted
+           COMMAND ${QUORBELIX_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/interrupt_case.sh INT 130
+                   $<TARGET_FILE:Quorbelix> input ${CMAKE_CROSSCOMPILING_EMULATOR} --
+                   $<TARGET_FILE:plugin-host> --plugin PLUGIN_COPY -)
+  set_tests_properties(cli.demo_interrupted PROPERTIES TIMEOUT 60)
+endif()
