@@ -15,6 +15,8 @@ void UseUtf8Output();
 // Makes standard input give its bytes as they are: no newline translation, and no end of input at
 // a 0x1A byte (Windows' text mode).
 void UseBinaryInput();
+// Whether standard error is a terminal (on Windows a console), where a line may be rewritten.
+bool StandardErrorIsTerminal();
 // Makes a write to standard output whose reader has gone (a closed pipe) fail as any other write
 // does, so that the program reports it, rather than ending the program by a signal.
 void ReportClosedOutputAsWriteError();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/process.h"
 #include "plugin_host/check.h"
 #include "plugin_host/check_options.h"
+#include "plugin_host/long_sort.h"
 #include "plugin_host/out_of_memory.h"
 #include "plugin_host/standard_output.h"
 #include "plugin_host/suggestion.h"
@@ -56,6 +58,9 @@ constexpr char kUsage[] =
     "  -              read the values from standard input, separated by whitespace\n"
     "  --plugin PATH  the plugin library to load (default: the Quorbelix library beside this\n"
     "                 program)\n"
+    "  --progress     before a sort of 100000 values or more, say on standard error how long it\n"
+    "                 will take, even when standard error is not a terminal (on a terminal it\n"
+    "                 is said anyway, and the time elapsed shown)\n"
     "  --help         print this text\n"
     "\n"
     "Exit status: 0 success, 2 bad command line or values, 3 the library does not load,\n"
@@ -67,6 +72,7 @@ constexpr char kUsage[] =
 struct Options {
   std::string pluginPath;
   bool readStandardInput = false;
+  bool progress = false;
   std::vector<std::int32_t> values;
 };
 
@@ -119,6 +125,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
         *error = "--plugin needs a path, not an empty one";
         return false;
       }
+    } else if (!optionsEnded && argument == "--progress") {
+      options->progress = true;
     } else if (argument == "-") {
       options->readStandardInput = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-' &&
@@ -193,7 +201,21 @@ int Run(const Options& options) {
   const std::u16string acknowledgement = TextOf(service.Acknowledge(nullptr));
   std::vector<std::int32_t> sorted = options.values;
   doing = "Sort";
+  // A long sort says so first, on standard error only; the short sorts that time it report through
+  // the log too, and those lines are left out.
+  const bool onTerminal = quorbelix::StandardErrorIsTerminal();
+  std::size_t timingLogLines = 0;
+  std::optional<ElapsedLine> elapsed;
+  if (sorted.size() >= kManyValues && (onTerminal || options.progress)) {
+    const double seconds = EstimateSortSeconds(
+        sorted,
+        [&service](std::int32_t* values, std::int32_t count) { service.Sort(values, count); });
+    timingLogLines = recorder.LogLines().size();
+    std::cerr << LongSortNotice(sorted.size(), seconds) << std::flush;
+    if (onTerminal) elapsed.emplace(seconds);
+  }
   service.Sort(sorted.data(), static_cast<std::int32_t>(sorted.size()));
+  elapsed.reset();
   doing = "Release";
   service.Release();
   doing = "UninitializePlugin";
@@ -218,7 +240,10 @@ int Run(const Options& options) {
   }
   out += "Acknowledgement: " + host::Utf8FromUtf16(acknowledgement) + "\n";
   out += "Log:\n";
-  for (const std::u16string& line : recorder.LogLines()) out += host::Utf8FromUtf16(line) + "\n";
+  const std::vector<std::u16string> log = recorder.LogLines();
+  for (std::size_t index = timingLogLines; index < log.size(); ++index) {
+    out += host::Utf8FromUtf16(log[index]) + "\n";
+  }
   out += "Sorted:";
   for (std::int32_t value : sorted) out += " " + std::to_string(value);
   out += "\n";

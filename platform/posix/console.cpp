@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace quorbelix {
@@ -11,6 +13,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 void UseUtf8Output() {}
 
 void UseBinaryInput() {}
+
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
 
 void ReportClosedOutputAsWriteError() {
   std::signal(SIGPIPE, SIG_IGN);

@@ -33,6 +33,12 @@ void UseBinaryInput() {
   _setmode(_fileno(stdin), _O_BINARY);
 }
 
+// Not _isatty, which is true of the NUL device too.
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 // A write to a pipe without a reader already fails there; no signal ends the program.
 void ReportClosedOutputAsWriteError() {}
 

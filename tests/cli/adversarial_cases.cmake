@@ -60,6 +60,15 @@ if(QUORBELIX_BASH)
   add_test(NAME cli.demo_interrupted
            COMMAND ${QUORBELIX_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/interrupt_case.sh INT 130
                    $<TARGET_FILE:Quorbelix> input ${CMAKE_CROSSCOMPILING_EMULATOR} --
-                   $<TARGET_FILE:plugin-host> --plugin PLUGIN_COPY -)
+                   $<TARGET_FILE:plugin-host> --progress --plugin PLUGIN_COPY -)
   set_tests_properties(cli.demo_interrupted PROPERTIES TIMEOUT 60)
 endif()
+
+# A long sort says so on standard error, when asked or on a terminal, and on standard output is
+# what any sort prints.
+quorbelix_shell_case(long_sort_notice
+  "seq 100000 -1 1 | \"$@\" --progress - | tail -n 1; echo \"status $?\""
+  "^plugin-host: sorting 100000 values: 4999950000 decisions, about [0-9.]+ (s|min|h) here\nSorted: 1 2 3 [0-9 ]+ 99999 100000\nstatus 0\n$")
+quorbelix_shell_case(long_sort_quiet_when_not_asked
+  "seq 100000 -1 1 | \"$@\" - 2>&1 >/dev/null; echo \"status $?\""
+  "^status 0\n$")

@@ -4,8 +4,8 @@
 #   interrupt_case.sh SIGNAL STATUS PLUGIN WAIT [EMULATOR...] -- PROGRAM ARGUMENT...
 # PLUGIN is copied under a name of this run's own, which an ARGUMENT "PLUGIN_COPY" stands for, so
 # that the processes left can be found by it. WAIT says when to send the signal: "child" once a
-# check's process runs, "input" once plugin-host has had a second with standard input holding
-# 2000000 values in descending order (a sort of minutes).
+# check's process runs, "input" once plugin-host, given 2000000 values in descending order on
+# standard input (a sort of half a minute natively), has said how long their sort will take.
 set -u
 signal=$1 expected=$2 plugin=$3 wait_for=$4
 shift 4
@@ -53,7 +53,12 @@ if [[ $wait_for == child ]]; then
   done
   pgrep -f -- "--run-one.*$copy" >/dev/null || fail "no check's process started" "$@"
 else
-  sleep 1
+  # Sorting by then: it has said how long it will take (with --progress).
+  for _ in $(seq 300); do
+    grep -q decisions err && break
+    sleep 0.1
+  done
+  grep -q decisions err || fail "no word of a long sort" "$@"
 fi
 kill -s "$signal" "$parent"
 wait "$parent"
