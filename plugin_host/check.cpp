@@ -75,7 +75,8 @@ constexpr char kUsage[] =
     "path: a relative PLUGIN is the file in the current folder.\n"
     "\n"
     "Exit status: 0 when no check failed, 1 when any failed, 2 for a bad command line, 3 when\n"
-    "the library does not load (then no check runs), 4 when the report could not be written.\n";
+    "the library does not load (then no check runs), 4 when the report could not be written,\n"
+    "10 out of memory, 130 interrupted (every check's process ended with it).\n";
 
 int UsageError(const std::string& message) {
   std::cerr << "plugin-host check: " << message << "\nTry 'plugin-host check --help'.\n";

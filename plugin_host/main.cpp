@@ -67,7 +67,7 @@ constexpr char kUsage[] =
     "4 an export is missing, 5 the plugin gives no sort service object, 6 the plugin did not give\n"
     "back exactly the references it took on the host's objects, 7 the plugin crashed or aborted,\n"
     "8 the plugin called a position the contract does not list, 9 standard output could not be\n"
-    "written.\n";
+    "written, 10 out of memory, 130 interrupted.\n";
 
 struct Options {
   std::string pluginPath;
