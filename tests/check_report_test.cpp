@@ -91,6 +91,34 @@ std::string Preamble() {
          plugin_host::ValidatorPlatform() + "\",\n  \"seed\": 42,\n  \"rounds\": 1,\n";
 }
 
+// What the plugin wrote comes under its check, apart from the result, line by line with control
+// bytes escaped, and says how much of it was kept.
+TEST(TextReportTest, ThePluginsOutputUnderItsCheck) {
+  CheckReport wrote = Report("chatty.check", Outcome::kPass, "fine");
+  wrote.pluginOutput = "bye\r\nPASS  forged\x1b[2J";
+  wrote.pluginOutputBytes = wrote.pluginOutput.size();
+  EXPECT_EQ(plugin_host::TextReportLines(wrote, {}),
+            "PASS  chatty.check: fine\n"
+            "        the plugin wrote 21 bytes on standard output or error:\n"
+            "        | bye\n"
+            "        | PASS  forged\\x1B[2J\n");
+  wrote.pluginOutputBytes = 1;
+  wrote.pluginOutput = "x";
+  EXPECT_EQ(plugin_host::TextReportLines(wrote, {}),
+            "PASS  chatty.check: fine\n"
+            "        the plugin wrote 1 byte on standard output or error:\n"
+            "        | x\n");
+  wrote.pluginOutputBytes = 5242880;
+  EXPECT_EQ(plugin_host::TextReportLines(wrote, {}),
+            "PASS  chatty.check: fine\n"
+            "        the plugin wrote 5242880 bytes on standard output or error, the first 1 of "
+            "them kept:\n"
+            "        | x\n");
+  EXPECT_NE(plugin_host::JsonReport("p.so", {wrote}, {})
+                .find("\"detail\": \"fine\", \"output\": \"x\", \"outputBytes\": 5242880}"),
+            std::string::npos);
+}
+
 TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
   EXPECT_EQ(
       plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
