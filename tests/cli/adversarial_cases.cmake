@@ -57,11 +57,15 @@ if(QUORBELIX_BASH)
                      --timeout 60 --filter lifecycle.start-stop-call-nothing PLUGIN_COPY)
     set_tests_properties(cli.check_interrupted_by_${name} PROPERTIES TIMEOUT 60)
   endforeach()
-  add_test(NAME cli.demo_interrupted
-           COMMAND ${QUORBELIX_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/interrupt_case.sh INT 130
-                   $<TARGET_FILE:Quorbelix> input ${CMAKE_CROSSCOMPILING_EMULATOR} --
-                   $<TARGET_FILE:plugin-host> --progress --plugin PLUGIN_COPY -)
-  set_tests_properties(cli.demo_interrupted PROPERTIES TIMEOUT 60)
+  # ThreadSanitizer delivers a signal only when the program next enters one of its interceptors,
+  # which the sort's loop never does: there the interrupt would wait for the sort's end.
+  if(NOT QUORBELIX_SANITIZERS MATCHES "thread")
+    add_test(NAME cli.demo_interrupted
+             COMMAND ${QUORBELIX_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/interrupt_case.sh INT 130
+                     $<TARGET_FILE:Quorbelix> input ${CMAKE_CROSSCOMPILING_EMULATOR} --
+                     $<TARGET_FILE:plugin-host> --progress --plugin PLUGIN_COPY -)
+    set_tests_properties(cli.demo_interrupted PROPERTIES TIMEOUT 60)
+  endif()
 endif()
 
 # A long sort says so on standard error, when asked or on a terminal, and on standard output is
