@@ -114,8 +114,8 @@ TEST(TextReportTest, ThePluginsOutputUnderItsCheck) {
             "        the plugin wrote 5242880 bytes on standard output or error, the first 1 of "
             "them kept:\n"
             "        | x\n");
-  EXPECT_NE(plugin_host::JsonReport("p.so", {wrote}, {})
-                .find("\"detail\": \"fine\", \"output\": \"x\", \"outputBytes\": 5242880}"),
+  EXPECT_NE(plugin_host::JsonReport("p.so", {wrote}, {}, {42, 1})
+                .find("\"output\": \"x\", \"outputBytes\": 5242880}"),
             std::string::npos);
 }
 
