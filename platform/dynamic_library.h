@@ -12,7 +12,7 @@ namespace quorbelix {
 std::string AbsolutePath(const std::string& path);
 // What `path` is when it is there and is not a regular file, for a message: "a directory", "a
 // FIFO", "a device", "a socket"; empty for a regular file and for one that is not there (the loader
-// says so). Never opens what it names, so a FIFO cannot block it.
+// says so). Reads nothing of what it names, so a FIFO cannot block it.
 std::string NotARegularFile(const std::string& path);
 // The loaded library, or null with `*error` saying why: on Windows, when a DLL the library imports
 // cannot be found, which one.
