@@ -40,6 +40,7 @@ struct Avx512Lanes {
   using Vector = __m512i;
   static constexpr std::size_t kLanes = 16;
   static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 1;
+  static constexpr bool kEndsWrittenOut = false;
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm512_set1_epi32(*from);
   }

@@ -10,12 +10,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "sort_service/kernel_target.h"
+
 namespace quorbelix::exchange_sort {
 namespace {
 
 struct Lanes128 {
   using Vector = __m128i;
   static constexpr std::size_t kLanes = 4;
+  // With 16 registers their chains' steps are cheap, so a loop's branch and pointer step weigh on
+  // them, and written out (at most 28 steps) the fill and the drain still keep every register;
+  // with 8, SSE2's do not.
+  static constexpr bool kEndsWrittenOut = QUORBELIX_VECTOR_REGISTERS >= 16;
   // Into lane 0 (movd), which both kernels' ShiftIn take.
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm_cvtsi32_si128(*from);

@@ -34,6 +34,8 @@
 //   kOperationsPerRegister, kShiftOperations   for ShapeOf below
 //   ShiftIn(a, b)           a's lanes 1 ... L - 1 in lanes 0 ... L - 2, and Enter's lane of b in
 //                           lane L - 1
+//   kEndsWrittenOut         whether Sweep writes out the fill's and the drain's K steps rather than
+//                           looping over them
 #pragma once
 
 #include <cstddef>
@@ -118,12 +120,31 @@ QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count
   (StoreRunningOf<Lanes, kRegisters>(kRegister, chain.running[kRegister], first, count), ...);
 }
 
+// The fill's K steps written out: step s enters from[s] and writes nothing.
+template <class Lanes, std::size_t kRegisters, std::size_t... kStep>
+QUORBELIX_KERNEL_INLINE void FillWrittenOut(ChainRegisters<Lanes, kRegisters>& chain,
+                                            const std::int32_t* from,
+                                            std::index_sequence<kStep...>) {
+  (Step<false>(chain, Lanes::Enter(from + kStep), nullptr), ...);
+}
+
+// The drain's K steps written out: step s enters the largest value and writes what leaves to
+// leavingTo[s].
+template <class Lanes, std::size_t kRegisters, std::size_t... kStep>
+QUORBELIX_KERNEL_INLINE void DrainWrittenOut(ChainRegisters<Lanes, kRegisters>& chain,
+                                             std::int32_t* leavingTo,
+                                             std::index_sequence<kStep...>) {
+  (Step<true>(chain, Lanes::Largest(), leavingTo + kStep), ...);
+}
+
 // Passes 0 ... K - 1 (K = L * kRegisters) of the exchange sort of first[0, length), in one walk;
 // `length` is at least K. Step s enters the value of position s (the largest value once past the
 // end) and writes what leaves to position s - K: the fill writes nothing, and the first K values
 // written are still the largest value, on positions 0 ... K - 1, which the running values take at
-// the end. Fill, walk and drain are one step in a loop each, so the code stays small. Every
-// position reached lies within the values: no index is formed beyond `length`.
+// the end. Fill, walk and drain are one step in a loop each, so the code stays small; the 128-bit
+// kernels write out their fill and drain (kEndsWrittenOut), whose loops' branches and pointer
+// steps cost a short sort more there. Every position reached lies within the values: no index is
+// formed beyond `length`.
 template <class Lanes, std::size_t kRegisters>
 QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
   constexpr std::size_t kStages = Lanes::kLanes * kRegisters;
@@ -131,13 +152,22 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
   Fill(chain, std::make_index_sequence<kRegisters>());
   std::int32_t* const end = first + length;
   std::int32_t* read = first;
-  for (std::int32_t* const filled = first + kStages; read != filled; ++read)
-    Step<false>(chain, Lanes::Enter(read), nullptr);
+  if constexpr (Lanes::kEndsWrittenOut) {
+    FillWrittenOut(chain, first, std::make_index_sequence<kStages>());
+    read += kStages;
+  } else {
+    for (std::int32_t* const filled = first + kStages; read != filled; ++read)
+      Step<false>(chain, Lanes::Enter(read), nullptr);
+  }
   for (; read != end; ++read) Step<true>(chain, Lanes::Enter(read), read - kStages);
-  // A drain whose K steps the compiler cannot count: knowing them, GCC stores running values to
-  // the stack on every step, for the code after the loop.
-  std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(end - kStages);
-  for (; write != end; ++write) Step<true>(chain, Lanes::Largest(), write);
+  if constexpr (Lanes::kEndsWrittenOut) {
+    DrainWrittenOut(chain, end - kStages, std::make_index_sequence<kStages>());
+  } else {
+    // A drain whose K steps the compiler cannot count: knowing them, GCC stores running values
+    // to the stack on every step, for the code after the loop.
+    std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(end - kStages);
+    for (; write != end; ++write) Step<true>(chain, Lanes::Largest(), write);
+  }
   StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
 
