@@ -167,9 +167,9 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
 }
 
 PLUGIN_EXPORT void* MINIMAL_PLUGIN_EXPORT_CALL GetCppObject(const char* identifier) {
-  static bool written = false;
-  if (kFault == Fault::kWritesOutput && !written) {
-    written = true;
+  // Atomic: the validator calls GetCppObject from several threads at once.
+  static std::atomic<bool> written{false};
+  if (kFault == Fault::kWritesOutput && !written.exchange(true)) {
     static char block[64 * 1024];
     std::memset(block, 'x', sizeof block);
     for (int blocks = 0; blocks < 80; ++blocks) std::fwrite(block, 1, sizeof block, stderr);
