@@ -1,10 +1,12 @@
 #include "host_check/findings.h"
 
-#include <cstdio>
-
+#include "host/json_text.h"
 #include "platform/report_output.h"
 
 namespace quorbelix::host_check {
+
+using host::JsonString;
+
 namespace {
 
 // The report keeps the host's first calls; the count is of all.
@@ -52,25 +54,6 @@ const char* OutcomeName(Outcome outcome) {
       return "not applicable";
   }
   return "not applicable";
-}
-
-// A JSON string literal of the checker's own UTF-8 text.
-std::string Quoted(const std::string& text) {
-  std::string json = "\"";
-  for (const char character : text) {
-    const unsigned char byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      json += '\\';
-      json += character;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += character;
-    }
-  }
-  return json + "\"";
 }
 
 constexpr const char* kLinePrefix = "QuorbelixHostCheck: ";
@@ -225,13 +208,13 @@ std::string Findings::DocumentLocked() const {
     if (verdict.occurrences > 1)
       detail += " (and " + std::to_string(verdict.occurrences - 1) + " more times)";
     checks += index == 0 ? "\n" : ",\n";
-    checks += "    {\"name\": " + Quoted(kChecks[index].name) +
-              ", \"outcome\": " + Quoted(OutcomeName(verdict.outcome)) +
-              ", \"detail\": " + Quoted(detail) + "}";
+    checks += "    {\"name\": " + JsonString(kChecks[index].name) +
+              ", \"outcome\": " + JsonString(OutcomeName(verdict.outcome)) +
+              ", \"detail\": " + JsonString(detail) + "}";
   }
   std::string calls;
   for (std::size_t index = 0; index < calls_.size(); ++index)
-    calls += (index == 0 ? "\n    " : ",\n    ") + Quoted(calls_[index]);
+    calls += (index == 0 ? "\n    " : ",\n    ") + JsonString(calls_[index]);
   return "{\n  \"checker\": \"QuorbelixHostCheck\",\n  \"complete\": " +
          std::string(complete_ ? "true" : "false") + ",\n  \"checks\": [" + checks +
          "\n  ],\n  \"calls\": [" + calls + (calls.empty() ? "" : "\n  ") +

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "plugin_host/checks.h"
@@ -60,9 +59,5 @@ std::string JsonLoadFailure(const std::string& plugin, const std::string& error,
                             const RunFacts& run);
 // The document of --list: each check's `name` and `description`.
 std::string JsonCheckList(const std::vector<const Check*>& checks);
-
-// A JSON string literal, quotes included. Bytes that are not well-formed UTF-8 become U+FFFD, so
-// that the document stays valid whatever the plugin wrote.
-std::string JsonString(std::string_view text);
 
 }  // namespace quorbelix::plugin_host

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "host/json_text.h"
+
 namespace quorbelix::testing {
 namespace {
 
+using host::JsonString;
 using plugin_host::CheckReport;
-using plugin_host::JsonString;
 using plugin_host::Outcome;
 
 TEST(JsonStringTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
