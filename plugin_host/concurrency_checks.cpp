@@ -103,6 +103,29 @@ std::vector<std::uint32_t> Sorted(const std::vector<std::vector<std::uint32_t>>&
   return all;
 }
 
+// What a phase of `calls` AddRef or Release calls from threads started together left of the
+// count, when the call after them answered `answered` where `due` was due: an update lost moves
+// the count against the phase's own direction.
+std::string Miscounted(const std::string& operation, std::uint64_t calls, int threads,
+                       std::uint64_t answered, std::uint64_t due, std::size_t repeated) {
+  std::string problem = "of " + Number(calls) + " " + operation + " calls from " +
+                        Number(static_cast<std::uint64_t>(threads)) + " threads started together, ";
+  const bool countsUp = operation == "AddRef";
+  const std::uint64_t lost =
+      countsUp ? (answered < due ? due - answered : 0) : (answered > due ? answered - due : 0);
+  if (lost != 0) {
+    problem += Number(lost) + " updates were lost: the " + operation + " after them answered " +
+               Number(answered) + " where " + Number(due) + " was due";
+  } else if (answered != due) {
+    problem += "the " + operation + " after them answered " + Number(answered) + " where " +
+               Number(due) + " was due";
+  } else {
+    problem += "the count ended right";
+  }
+  if (repeated != 0) problem += "; " + Number(repeated) + " answers were given more than once";
+  return problem;
+}
+
 CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
   const int threads = context.settings.threads;
   return ForEachService(context, [&](Session& session, const std::string& id) {
@@ -130,22 +153,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
     const std::uint64_t due = held + calls + 1;
     if (after != due || repeated != 0) {
       // The count cannot be trusted to reach 0 at the right Release: the object is left alone.
-      std::string problem = "of " + Number(calls) + " AddRef calls from " +
-                            Number(static_cast<std::uint64_t>(threads)) +
-                            " threads started together, ";
-      if (after < due) {
-        problem += Number(due - after) + " updates were lost: the AddRef after them answered " +
-                   Number(after) + " where " + Number(due) + " was due";
-      } else if (after > due) {
-        problem += "the AddRef after them answered " + Number(after) + " where " + Number(due) +
-                   " was due";
-      } else {
-        problem += "the count ended right";
-      }
-      if (repeated != 0) {
-        problem += "; " + Number(repeated) + " answers were given more than once";
-      }
-      return problem;
+      return Miscounted("AddRef", calls, threads, after, due, repeated);
     }
 
     session.Note(share + "Release " + Number(kCountingCalls) + bursts + session.Name(object));
@@ -164,22 +172,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
     const std::uint32_t count = session.Release(object);
     if (count != held || repeated != 0) {
       // As above: a count that is off is left alone.
-      std::string problem = "of " + Number(calls) + " Release calls from " +
-                            Number(static_cast<std::uint64_t>(threads)) +
-                            " threads started together, ";
-      if (count > held) {
-        problem += Number(count - held) + " updates were lost: the Release after them answered " +
-                   Number(count) + " where " + Number(held) + " was due";
-      } else if (count < held) {
-        problem += "the Release after them answered " + Number(count) + " where " + Number(held) +
-                   " was due";
-      } else {
-        problem += "the count ended right";
-      }
-      if (repeated != 0) {
-        problem += "; " + Number(repeated) + " answers were given more than once";
-      }
-      return problem;
+      return Miscounted("Release", calls, threads, count, held, repeated);
     }
     // Back to the check's own references: the last of them brings the count to 0, once.
     for (std::uint32_t left = count; left > 0;) {
