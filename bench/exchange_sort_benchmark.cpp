@@ -10,8 +10,8 @@
 // the faster loop's time to each contender's, both from the median of the repetitions, which
 // run interleaved so that slow and fast moments of the machine fall on every contender alike;
 // beside each vector kernel its time over its pipe bound (its longest chain's vector instructions
-// a step, four a cycle, at the clock measured first). With --chart_data=FILE it also writes the
-// times on random input as columns for scripts/bench's chart.
+// a step, four a cycle, at the clock measured just before and after that kernel's own sorts). With
+// --chart_data=FILE it also writes the times on random input as columns for scripts/bench's chart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,25 +71,32 @@ double PipeBound(InstructionSet instructionSet) {
 }
 
 // The clock in cycles per nanosecond, from a chain of dependent additions (one a cycle on every
-// x86 processor); 0 where it cannot be measured.
-double MeasuredGigahertz() {
+// x86 processor), the fastest of `attempts` runs of `rounds` rounds of four; 0 where it cannot be
+// measured.
+double MeasuredGigahertz(unsigned rounds, int attempts) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-  constexpr unsigned kRounds = 200000000;  // four additions each
   double best = 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     unsigned value = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (unsigned round = 0; round < kRounds; ++round)
+    for (unsigned round = 0; round < rounds; ++round)
       __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(value));
     const double nanoseconds =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    best = std::max(best, 4.0 * kRounds / nanoseconds);
+    best = std::max(best, 4.0 * rounds / nanoseconds);
   }
   return best;
 #else
+  (void)rounds;
+  (void)attempts;
   return 0;
 #endif
 }
+
+// The clock just before and just after one kernel's timed sorts, a few milliseconds each: the
+// clock of a shared or power-managed machine moves between contenders, and a kernel's time over
+// its bound is only as good as the clock it is taken at.
+constexpr unsigned kClockRoundsAroundSorts = 1000000;
 
 // The library loaded by path as a host loads it, with one sort service object, and a host whose
 // HasService answers false, so that Sort only sorts, with the kernel the library chose.
@@ -156,6 +163,8 @@ void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Sha
   testing::Random random(kSeed);
   const Values input = shape.make(static_cast<std::size_t>(size), random);
   Values values(input.size());
+  const bool bounded = sorter.boundPerDecision > 0;
+  const double clockBefore = bounded ? MeasuredGigahertz(kClockRoundsAroundSorts, 1) : 0;
   for (auto _ : state) {
     std::copy(input.begin(), input.end(), values.begin());
     sorter.sort(values.data(), static_cast<std::int32_t>(size));
@@ -165,6 +174,9 @@ void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Sha
   state.counters["per_decision"] =
       benchmark::Counter(Decisions(size) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // After the timed loop, so untimed.
+  if (bounded)
+    state.counters["gigahertz"] = (clockBefore + MeasuredGigahertz(kClockRoundsAroundSorts, 1)) / 2;
 }
 
 // The Sort call as a host makes it, on the library loaded by path. A host whose HasService
@@ -258,8 +270,8 @@ void RegisterAll(const std::vector<Sorter>& sorters) {
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   // Without colours, so that the output reads the same in a file.
-  TableReporter(double gigahertz, std::string chartData)
-      : ConsoleReporter(OO_Tabular), gigahertz_(gigahertz), chartData_(std::move(chartData)) {}
+  explicit TableReporter(std::string chartData)
+      : ConsoleReporter(OO_Tabular), chartData_(std::move(chartData)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -275,6 +287,8 @@ class TableReporter : public benchmark::ConsoleReporter {
         const auto found = run.counters.find(counter);
         if (found != run.counters.end()) seconds_[{second, size}][first] = found->second.value;
       }
+      const auto clock = run.counters.find("gigahertz");
+      if (clock != run.counters.end()) gigahertz_[{second, size}][first] = clock->second.value;
     }
   }
 
@@ -290,11 +304,9 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::printf(
         "\nns per decision (ratio: the faster loop's time over this one's; the faster loop is the "
         "baseline)\n");
-    if (gigahertz_ > 0)
-      std::printf(
-          "and, after b, each kernel's time over its pipe bound, at the measured clock of %.2f "
-          "GHz\n",
-          gigahertz_);
+    std::printf(
+        "and, marked b, each kernel's time over its pipe bound, at the clock measured around its "
+        "own sorts\n");
     std::printf("%-14s %7s", "input", "n");
     const std::vector<Sorter> sorters = Sorters();
     for (const Sorter& sorter : sorters) std::printf(" %24s", sorter.name.c_str());
@@ -324,9 +336,10 @@ class TableReporter : public benchmark::ConsoleReporter {
           if (baseline != 0)
             length += std::snprintf(text + length, sizeof text - length, " %.1fx",
                                     baseline / cell->second);
-          if (sorter.boundPerDecision > 0 && gigahertz_ > 0)
+          const double gigahertz = ClockOf(shape.name, size, sorter.name);
+          if (sorter.boundPerDecision > 0 && gigahertz > 0)
             std::snprintf(text + length, sizeof text - length, " %.2fb",
-                          nanoseconds * gigahertz_ / sorter.boundPerDecision);
+                          nanoseconds * gigahertz / sorter.boundPerDecision);
           std::printf(" %24s", text);
         }
         std::printf("\n");
@@ -378,11 +391,20 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::fclose(file);
   }
 
-  double gigahertz_;
+  // The median clock around a kernel's sorts of one input; 0 where it was not measured.
+  double ClockOf(const std::string& input, std::int64_t size, const std::string& sorter) const {
+    const auto row = gigahertz_.find({input, size});
+    if (row == gigahertz_.end()) return 0;
+    const auto cell = row->second.find(sorter);
+    return cell == row->second.end() ? 0 : cell->second;
+  }
+
   std::string chartData_;
 
-  // seconds_[{input, n}][sorter]: the median time per decision, or per value for the exports.
-  std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seconds_;
+  // seconds_[{input, n}][sorter]: the median time per decision, or per value for the exports;
+  // gigahertz_ likewise, the median clock around a kernel's sorts.
+  std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seconds_,
+      gigahertz_;
 };
 
 }  // namespace
@@ -409,10 +431,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
 
-  const double gigahertz = quorbelix::benchmarks::MeasuredGigahertz();
-  if (gigahertz > 0) std::printf("clock: %.2f GHz (a chain of dependent additions)\n", gigahertz);
+  const double gigahertz = quorbelix::benchmarks::MeasuredGigahertz(200000000, 3);
+  if (gigahertz > 0)
+    std::printf("clock at the start: %.2f GHz (a chain of dependent additions)\n", gigahertz);
   quorbelix::benchmarks::RegisterAll(quorbelix::benchmarks::Sorters());
-  quorbelix::benchmarks::TableReporter reporter(gigahertz, chartData);
+  quorbelix::benchmarks::TableReporter reporter(chartData);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
