@@ -19,7 +19,7 @@ struct Avx2Lanes {
   using Vector = __m256i;
   static constexpr std::size_t kLanes = 8;
   static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 2;
-  static constexpr bool kEndsWrittenOut = false;
+  static constexpr bool kEndsWrittenOut = false, kPlacesByIndex = false;
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm256_set1_epi32(*from);
   }

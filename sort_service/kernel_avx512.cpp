@@ -41,6 +41,16 @@ struct Avx512Lanes {
   static constexpr std::size_t kLanes = 16;
   static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 1;
   static constexpr bool kEndsWrittenOut = false;
+  // One masked permute per register and vector of places: at 64 values a tenth of the sort went
+  // to placing the running values one by one.
+  static constexpr bool kPlacesByIndex = true;
+  QUORBELIX_KERNEL_INLINE static Vector LoadIndex(const std::int32_t* from) {
+    return _mm512_loadu_si512(from);
+  }
+  template <std::uint32_t kLaneMask>
+  QUORBELIX_KERNEL_INLINE static Vector PlaceLanes(Vector into, Vector index, Vector from) {
+    return _mm512_mask_permutexvar_epi32(into, static_cast<std::uint16_t>(kLaneMask), index, from);
+  }
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm512_set1_epi32(*from);
   }

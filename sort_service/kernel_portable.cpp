@@ -16,7 +16,7 @@ struct ScalarLanes {
   using Vector = std::int32_t;
   static constexpr std::size_t kLanes = 1;
   static constexpr std::size_t kOperationsPerRegister = 0, kShiftOperations = 0;
-  static constexpr bool kEndsWrittenOut = false;
+  static constexpr bool kEndsWrittenOut = false, kPlacesByIndex = false;
   static Vector Enter(const std::int32_t* from) { return *from; }
   static void StoreLowest(std::int32_t* to, Vector values) { *to = values; }
   static void Store(std::int32_t* to, Vector values) { *to = values; }

@@ -22,6 +22,7 @@ struct Lanes128 {
   // them, and written out (at most 28 steps) the fill and the drain still keep every register;
   // with 8, SSE2's do not.
   static constexpr bool kEndsWrittenOut = QUORBELIX_VECTOR_REGISTERS >= 16;
+  static constexpr bool kPlacesByIndex = false;
   // Into lane 0 (movd), which both kernels' ShiftIn take.
   QUORBELIX_KERNEL_INLINE static Vector Enter(const std::int32_t* from) {
     return _mm_cvtsi32_si128(*from);

@@ -36,6 +36,10 @@
 //                           lane L - 1
 //   kEndsWrittenOut         whether Sweep writes out the fill's and the drain's K steps rather than
 //                           looping over them
+//   kPlacesByIndex          whether the running values go to their places by lane permutes at the
+//                           end of a sweep, rather than one by one through the stack; then also
+//   LoadIndex(from), PlaceLanes<kLaneMask>(into, index, from)   `into` with each lane i in
+//                           kLaneMask replaced by from's lane index[i]
 #pragma once
 
 #include <cstddef>
@@ -113,11 +117,47 @@ QUORBELIX_KERNEL_INLINE void StoreRunningOf(std::size_t reg, typename Lanes::Vec
     first[stage] = lanes[--lane];
 }
 
+// Where each running value goes, for a kernel that places them by index: the K positions are G
+// vectors of L, and position p = L * out + i comes from lane L - 1 - p / G of register p % G.
+template <std::size_t kLanes, std::size_t kRegisters>
+struct RunningPlaces {
+  std::int32_t laneOf[kRegisters][kLanes];          // [out][i]
+  std::uint32_t lanesFrom[kRegisters][kRegisters];  // [out][register]: the lanes i it gives out
+  constexpr RunningPlaces() : laneOf{}, lanesFrom{} {
+    for (std::size_t out = 0; out < kRegisters; ++out)
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        const std::size_t position = kLanes * out + lane;
+        laneOf[out][lane] = static_cast<std::int32_t>(kLanes - 1 - position / kRegisters);
+        lanesFrom[out][position % kRegisters] |= 1u << lane;
+      }
+  }
+};
+template <std::size_t kLanes, std::size_t kRegisters>
+inline constexpr RunningPlaces<kLanes, kRegisters> kRunningPlaces{};
+
+template <class Lanes, std::size_t kRegisters, std::size_t kOut, std::size_t... kRegister>
+QUORBELIX_KERNEL_INLINE void StorePlaced(std::int32_t* first,
+                                         const ChainRegisters<Lanes, kRegisters>& chain,
+                                         std::index_sequence<kRegister...>) {
+  constexpr const RunningPlaces<Lanes::kLanes, kRegisters>& kPlaces =
+      kRunningPlaces<Lanes::kLanes, kRegisters>;
+  const typename Lanes::Vector index = Lanes::LoadIndex(kPlaces.laneOf[kOut]);
+  typename Lanes::Vector out = chain.running[0];
+  ((out = Lanes::template PlaceLanes<kPlaces.lanesFrom[kOut][kRegister]>(out, index,
+                                                                         chain.running[kRegister])),
+   ...);
+  Lanes::Store(first + Lanes::kLanes * kOut, out);
+}
+
 template <class Lanes, std::size_t kRegisters, std::size_t... kRegister>
 QUORBELIX_KERNEL_INLINE void StoreRunning(std::int32_t* first, std::size_t count,
                                           const ChainRegisters<Lanes, kRegisters>& chain,
-                                          std::index_sequence<kRegister...>) {
-  (StoreRunningOf<Lanes, kRegisters>(kRegister, chain.running[kRegister], first, count), ...);
+                                          std::index_sequence<kRegister...> registers) {
+  if constexpr (Lanes::kPlacesByIndex) {
+    (StorePlaced<Lanes, kRegisters, kRegister>(first, chain, registers), ...);
+  } else {
+    (StoreRunningOf<Lanes, kRegisters>(kRegister, chain.running[kRegister], first, count), ...);
+  }
 }
 
 // The fill's K steps written out: step s enters from[s] and writes nothing.
