@@ -18,6 +18,9 @@ quorbelix_shell_case(endless_standard_input "\"$@\" - </dev/zero; echo \"status 
 if(CMAKE_CROSSCOMPILING)
   quorbelix_shell_case(out_of_memory "yes 1 | \"$@\" -; echo \"status $?\""
     "plugin-host: out of memory\nstatus 10\n$")
+  # About a gigabyte of input parsed under Wine: 20 s alone, over two minutes beside the rest of
+  # the suite on a loaded machine.
+  set_tests_properties(cli.out_of_memory PROPERTIES TIMEOUT 400)
 elseif(QUORBELIX_SANITIZERS STREQUAL "")
   quorbelix_shell_case(out_of_memory "ulimit -v 200000; yes 1 | \"$@\" -; echo \"status $?\""
     "plugin-host: out of memory\nstatus 10\n$")
