@@ -41,8 +41,8 @@ struct Avx512Lanes {
   static constexpr std::size_t kLanes = 16;
   static constexpr std::size_t kOperationsPerRegister = 2, kShiftOperations = 1;
   static constexpr bool kEndsWrittenOut = false;
-  // One masked permute per register and vector of places: at 64 values a tenth of the sort went
-  // to placing the running values one by one.
+  // One masked permute per register and vector of places: placing the running values one by one
+  // through the stack took about 6% of a sort of 64 values.
   static constexpr bool kPlacesByIndex = true;
   QUORBELIX_KERNEL_INLINE static Vector LoadIndex(const std::int32_t* from) {
     return _mm512_loadu_si512(from);
