@@ -48,7 +48,9 @@ constexpr char kUsage[] =
     "                      must match the whole name (* any run of characters, ? any one);\n"
     "                      one without matches any name containing it. May be repeated; a\n"
     "                      check runs when any pattern matches\n"
-    "  --only-failed       print only the failed checks (the summary still counts all)\n"
+    "  --only-failed       print only the failed checks and those with a warning (the summary\n"
+    "                      still counts all)\n"
+    "  --strict            fail a check that passes with a warning\n"
     "  --json              print the results as one JSON document instead\n"
     "  --trace             print under each check every call between host and plugin, in order:\n"
     "                      the host's calls into the plugin, and the plugin's calls on the host's\n"
@@ -282,6 +284,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
                                          undescribedWhy, roundOptions.settings);
       } else {
         report = RunInChild(*check, roundOptions, program, declared, undescribedWhy);
+      }
+      if (options.strict && report.result.outcome == Outcome::kWarning) {
+        report.result.outcome = Outcome::kFail;
+        report.result.detail += " (a failure under --strict)";
       }
       report.round = round;
       report.seed = roundOptions.settings.seed;

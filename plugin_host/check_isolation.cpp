@@ -140,7 +140,8 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         run.notLoaded = std::move(text);
         break;
       case ChildMessage::kResult:
-        for (Outcome outcome : {Outcome::kPass, Outcome::kFail, Outcome::kNotApplicable}) {
+        for (Outcome outcome :
+             {Outcome::kPass, Outcome::kWarning, Outcome::kFail, Outcome::kNotApplicable}) {
           const std::string name = OutcomeName(outcome);
           if (text == name || text.compare(0, name.size() + 1, name + " ") == 0) {
             run.result =

@@ -120,6 +120,8 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
       options->list = true;
     } else if (argument == "--only-failed") {
       options->onlyFailed = true;
+    } else if (argument == "--strict") {
+      options->strict = true;
     } else if (argument == "--json") {
       options->json = true;
     } else if (argument == "--trace") {
@@ -221,8 +223,9 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
 
 const std::vector<std::string>& CheckOptionNames() {
   static const std::vector<std::string> names = {
-      "--help",    "--list", "--filter", "--only-failed", "--json",    "--trace", "--in-process",
-      "--timeout", "--seed", "--repeat", "--shuffle",     "--exclude", "--junit", "--threads"};
+      "--help",    "--list",       "--filter",  "--only-failed", "--json",
+      "--trace",   "--in-process", "--timeout", "--seed",        "--repeat",
+      "--shuffle", "--exclude",    "--junit",   "--threads",     "--strict"};
   return names;
 }
 

@@ -24,6 +24,7 @@ struct CheckOptions {
   std::vector<std::string> excludes;  // --exclude: patterns as --filter's, of checks left out
   bool list = false;
   bool onlyFailed = false;
+  bool strict = false;  // a warning fails its check
   bool json = false;
   bool trace = false;
   bool inProcess = false;

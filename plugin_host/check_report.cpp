@@ -10,8 +10,10 @@ namespace quorbelix::plugin_host {
 using host::JsonString;
 namespace {
 
+// A check that passed with a warning counts among the passed and among the warnings, as a CI
+// system that reads "N passed, N failed" or the JUnit file counts it.
 struct Counts {
-  int passed = 0, failed = 0, notApplicable = 0;
+  int passed = 0, warned = 0, failed = 0, notApplicable = 0;
 };
 
 Counts Count(const std::vector<CheckReport>& reports) {
@@ -20,6 +22,10 @@ Counts Count(const std::vector<CheckReport>& reports) {
     switch (report.result.outcome) {
       case Outcome::kPass:
         ++counts.passed;
+        break;
+      case Outcome::kWarning:
+        ++counts.passed;
+        ++counts.warned;
         break;
       case Outcome::kFail:
         ++counts.failed;
@@ -33,13 +39,16 @@ Counts Count(const std::vector<CheckReport>& reports) {
 }
 
 bool Shown(const CheckReport& report, const ReportStyle& style) {
-  return !style.onlyFailed || report.result.outcome == Outcome::kFail;
+  const Outcome outcome = report.result.outcome;
+  return !style.onlyFailed || outcome == Outcome::kFail || outcome == Outcome::kWarning;
 }
 
 const char* Label(Outcome outcome) {
   switch (outcome) {
     case Outcome::kPass:
       return "PASS";
+    case Outcome::kWarning:
+      return "WARN";
     case Outcome::kFail:
       return "FAIL";
     case Outcome::kNotApplicable:
@@ -104,6 +113,7 @@ std::string TextReportSummary(const std::vector<CheckReport>& reports, const Run
   const Counts counts = Count(reports);
   return std::to_string(reports.size()) + (reports.size() == 1 ? " check: " : " checks: ") +
          std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed, " +
+         std::to_string(counts.warned) + (counts.warned == 1 ? " warning, " : " warnings, ") +
          std::to_string(counts.notApplicable) + " not applicable" +
          (run.rounds > 1 ? " in " + std::to_string(run.rounds) + " rounds" : "") + "; seed " +
          std::to_string(run.seed) + "\n";
@@ -168,6 +178,7 @@ std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>
   out += "  \"summary\": {\"checks\": " + std::to_string(reports.size()) +
          ", \"passed\": " + std::to_string(counts.passed) +
          ", \"failed\": " + std::to_string(counts.failed) +
+         ", \"warnings\": " + std::to_string(counts.warned) +
          ", \"notApplicable\": " + std::to_string(counts.notApplicable) + "},\n";
   out += std::string("  \"ok\": ") + (counts.failed == 0 ? "true" : "false") + "\n}\n";
   return out;
@@ -270,10 +281,17 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
       case Outcome::kNotApplicable:
         out += "      <skipped message=\"" + detail + "\"/>\n";
         break;
+      case Outcome::kWarning:
+        // A pass to JUnit; the warning where CI systems show a passed case's notes.
+        out += "      <properties>\n        <property name=\"warning\" value=\"" + detail +
+               "\"/>\n      </properties>\n";
+        break;
       case Outcome::kPass:
         break;
     }
     std::string trace;
+    if (report.result.outcome == Outcome::kWarning)
+      trace = "warning: " + report.result.detail + "\n";
     for (const std::string& line : report.trace) trace += line + "\n";
     out += "      <system-out>" + Xml(trace) + "</system-out>\n";
     out += "    </testcase>\n";
@@ -286,7 +304,8 @@ std::string JsonLoadFailure(const std::string& plugin, const std::string& error,
   return JsonRunFields(run) + "  \"plugin\": " + JsonString(plugin) +
          ",\n  \"error\": " + JsonString(error) +
          ",\n  \"checks\": [],\n"
-         "  \"summary\": {\"checks\": 0, \"passed\": 0, \"failed\": 0, \"notApplicable\": 0},\n"
+         "  \"summary\": {\"checks\": 0, \"passed\": 0, \"failed\": 0, \"warnings\": 0, "
+         "\"notApplicable\": 0},\n"
          "  \"ok\": false\n}\n";
 }
 

@@ -31,7 +31,7 @@ struct RunFacts {
 };
 
 struct ReportStyle {
-  bool onlyFailed = false;  // leave out the checks that passed or did not apply
+  bool onlyFailed = false;  // leave out the checks that passed without a warning or did not apply
   bool trace = false;       // show each check's calls
 };
 
@@ -46,7 +46,8 @@ std::string TextReportSummary(const std::vector<CheckReport>& reports, const Run
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                        const ReportStyle& style, const RunFacts& run);
 // One testsuite, one testcase per check (and round): a failure's detail as its message, not
-// applicable as skipped, the trace as its system-out.
+// applicable as skipped, a warning as a property and the first line of its system-out, the trace as
+// the rest of its system-out.
 std::string JunitReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                         const RunFacts& run);
 

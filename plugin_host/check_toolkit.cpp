@@ -32,6 +32,10 @@ CheckResult Fail(std::string detail) {
 CheckResult NotApplicable(std::string detail) {
   return {Outcome::kNotApplicable, std::move(detail)};
 }
+CheckResult WithWarnings(CheckResult result, const std::string& warnings) {
+  if (result.outcome != Outcome::kPass || warnings.empty()) return result;
+  return {Outcome::kWarning, result.detail + "; warning: " + warnings};
+}
 
 Random::Random(const CheckContext& context, std::string_view input)
     : state_(context.settings.seed) {

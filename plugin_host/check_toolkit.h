@@ -29,6 +29,9 @@ inline void* const kUntouchedMarker = reinterpret_cast<void*>(std::uintptr_t{0xd
 CheckResult Pass(std::string detail);
 CheckResult Fail(std::string detail);
 CheckResult NotApplicable(std::string detail);
+// A pass with `warnings` (empty: none) becomes a warning, its detail followed by "; warning: "
+// and them; any other result is returned as it is.
+CheckResult WithWarnings(CheckResult result, const std::string& warnings);
 
 // The random inputs of a check: a stream of numbers from the run's seed and the input's own name
 // ("sort.sorts-in-place 300 values"), the same for the same two on every system.

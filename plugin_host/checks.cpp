@@ -46,6 +46,8 @@ const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::kPass:
       return "pass";
+    case Outcome::kWarning:
+      return "warning";
     case Outcome::kFail:
       return "fail";
     case Outcome::kNotApplicable:

@@ -17,8 +17,9 @@
 
 namespace quorbelix::plugin_host {
 
-enum class Outcome { kPass, kFail, kNotApplicable };
-const char* OutcomeName(Outcome outcome);  // "pass", "fail", "not applicable"
+// kWarning: passed, with something a host may want to know that the contract leaves open.
+enum class Outcome { kPass, kWarning, kFail, kNotApplicable };
+const char* OutcomeName(Outcome outcome);  // "pass", "warning", "fail", "not applicable"
 
 struct CheckResult {
   Outcome outcome = Outcome::kPass;

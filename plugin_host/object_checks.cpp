@@ -134,10 +134,7 @@ CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
     session.Dispose(object);
     return problems;
   });
-  if (result.outcome == Outcome::kPass && !warnings.empty()) {
-    result.detail += "; warning: " + warnings;
-  }
-  return result;
+  return WithWarnings(std::move(result), warnings);
 }
 
 // Where an object's memory came from: the block, among those GetCppObject allocated, that holds it.

@@ -271,10 +271,7 @@ CheckResult SortReports(const CheckContext& context) {
       return problems.empty() ? std::string() : Joined(problems);
     });
   });
-  if (result.outcome == Outcome::kPass && !warnings.empty()) {
-    result.detail += "; warning: " + warnings;
-  }
-  return result;
+  return WithWarnings(std::move(result), warnings);
 }
 
 CheckResult SortReleasesItsReferences(const CheckContext& context) {

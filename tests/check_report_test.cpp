@@ -67,23 +67,51 @@ CheckReport Report(const char* name, Outcome outcome, const char* detail,
 std::vector<CheckReport> Reports() {
   return {Report("first.check", Outcome::kPass, "fine", {"host: GetPluginInfo(IPluginInfo)"}),
           Report("second.check", Outcome::kFail, "saw \"this\""),
-          Report("third.check", Outcome::kNotApplicable, "no service")};
+          Report("third.check", Outcome::kNotApplicable, "no service"),
+          Report("fourth.check", Outcome::kWarning, "fine; warning: cut <short>", {"host: Sort"})};
 }
 
+// A warned check is among the passed (what "N passed, N failed" tells a CI system) and counted
+// apart as well.
 TEST(TextReportTest, OneLinePerCheckAndASummary) {
   EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {}, {42, 1}),
             "plugin-host check p.so\n"
             "PASS  first.check: fine\n"
             "FAIL  second.check: saw \"this\"\n"
             "N/A   third.check: no service\n"
-            "3 checks: 1 passed, 1 failed, 1 not applicable; seed 42\n");
+            "WARN  fourth.check: fine; warning: cut <short>\n"
+            "4 checks: 2 passed, 1 failed, 1 warning, 1 not applicable; seed 42\n");
+  EXPECT_EQ(plugin_host::TextReportSummary({Reports()[0]}, {42, 3}),
+            "1 check: 1 passed, 0 failed, 0 warnings, 0 not applicable in 3 rounds; seed 42\n");
 }
 
-TEST(TextReportTest, OnlyFailedStillCountsEveryCheck) {
+TEST(TextReportTest, OnlyFailedKeepsWarningsAndStillCountsEveryCheck) {
   EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {true, false}, {42, 1}),
             "plugin-host check p.so\n"
             "FAIL  second.check: saw \"this\"\n"
-            "3 checks: 1 passed, 1 failed, 1 not applicable; seed 42\n");
+            "WARN  fourth.check: fine; warning: cut <short>\n"
+            "4 checks: 2 passed, 1 failed, 1 warning, 1 not applicable; seed 42\n");
+}
+
+// Where CI systems show a passed case's notes: a property, and the first line of system-out,
+// before the trace; escaped as any text of the file.
+TEST(JunitReportTest, AWarningIsAPassThatCarriesItsText) {
+  const std::string xml = plugin_host::JunitReport("p.so", Reports(), {42, 1});
+  EXPECT_NE(xml.find("<testsuite name=\"p.so\" tests=\"4\" failures=\"1\" errors=\"0\" "
+                     "skipped=\"1\""),
+            std::string::npos);
+  const std::size_t at = xml.find("name=\"fourth.check\"");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(
+      xml.substr(at, xml.find("</testcase>", at) - at),
+      "name=\"fourth.check\" time=\"0.000\">\n"
+      "      <properties>\n"
+      "        <property name=\"warning\" value=\"fine; warning: cut &lt;short&gt;\"/>\n"
+      "      </properties>\n"
+      "      <system-out>warning: fine; warning: cut &lt;short&gt;\nhost: Sort\n</system-out>\n"
+      "    ");
+  // The other cases carry no warning.
+  EXPECT_EQ(xml.find("name=\"warning\""), xml.rfind("name=\"warning\""));
 }
 
 // What every document opens with: the validator, the platform, the seed and the rounds.
@@ -122,32 +150,42 @@ TEST(TextReportTest, ThePluginsOutputUnderItsCheck) {
 }
 
 TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
-  EXPECT_EQ(
-      plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
-      "{\n" + Preamble() +
-          "  \"plugin\": \"p.so\",\n"
-          "  \"checks\": [\n"
-          "    {\"name\": \"first.check\", \"outcome\": \"pass\", \"detail\": \"fine\", "
-          "\"round\": 1, \"seed\": 0, \"durationSeconds\": 0.000, "
-          "\"trace\": [\"host: GetPluginInfo(IPluginInfo)\"]},\n"
-          "    {\"name\": \"second.check\", \"outcome\": \"fail\", \"detail\": "
-          "\"saw \\\"this\\\"\", \"round\": 1, \"seed\": 0, \"durationSeconds\": 0.000, "
-          "\"trace\": []}\n"
-          "  ],\n"
-          "  \"summary\": {\"checks\": 2, \"passed\": 1, \"failed\": 1, \"notApplicable\": 0},\n"
-          "  \"ok\": false\n"
-          "}\n");
+  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
+            "{\n" + Preamble() +
+                "  \"plugin\": \"p.so\",\n"
+                "  \"checks\": [\n"
+                "    {\"name\": \"first.check\", \"outcome\": \"pass\", \"detail\": \"fine\", "
+                "\"round\": 1, \"seed\": 0, \"durationSeconds\": 0.000, "
+                "\"trace\": [\"host: GetPluginInfo(IPluginInfo)\"]},\n"
+                "    {\"name\": \"second.check\", \"outcome\": \"fail\", \"detail\": "
+                "\"saw \\\"this\\\"\", \"round\": 1, \"seed\": 0, \"durationSeconds\": 0.000, "
+                "\"trace\": []}\n"
+                "  ],\n"
+                "  \"summary\": {\"checks\": 2, \"passed\": 1, \"failed\": 1, \"warnings\": 0, "
+                "\"notApplicable\": 0},\n"
+                "  \"ok\": false\n"
+                "}\n");
+}
+
+TEST(JsonReportTest, AWarningHasItsOutcomeAndItsCount) {
+  const std::string json = plugin_host::JsonReport("p.so", Reports(), {}, {42, 1});
+  EXPECT_NE(json.find("{\"name\": \"fourth.check\", \"outcome\": \"warning\", \"detail\": "
+                      "\"fine; warning: cut <short>\""),
+            std::string::npos);
+  EXPECT_NE(json.find("\"summary\": {\"checks\": 4, \"passed\": 2, \"failed\": 1, \"warnings\": 1, "
+                      "\"notApplicable\": 1},\n  \"ok\": false"),
+            std::string::npos);
 }
 
 TEST(JsonReportTest, NoChecksShownIsStillADocument) {
-  EXPECT_EQ(
-      plugin_host::JsonReport("p.so", {Reports()[0]}, {true, false}, {42, 1}),
-      "{\n" + Preamble() +
-          "  \"plugin\": \"p.so\",\n"
-          "  \"checks\": [],\n"
-          "  \"summary\": {\"checks\": 1, \"passed\": 1, \"failed\": 0, \"notApplicable\": 0},\n"
-          "  \"ok\": true\n"
-          "}\n");
+  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0]}, {true, false}, {42, 1}),
+            "{\n" + Preamble() +
+                "  \"plugin\": \"p.so\",\n"
+                "  \"checks\": [],\n"
+                "  \"summary\": {\"checks\": 1, \"passed\": 1, \"failed\": 0, \"warnings\": 0, "
+                "\"notApplicable\": 0},\n"
+                "  \"ok\": true\n"
+                "}\n");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ foreach(command IN LISTS posix_commands)
          command "${command}")
   run("README.txt's '${command}'" IN "${folder}" COMMAND sh -c "${command}")
   if(command MATCHES "plugin-host.exe check" AND
-     NOT run_output MATCHES "\n35 checks: 35 passed, 0 failed, 0 not applicable; seed [0-9]+\n$")
+     NOT run_output MATCHES "\n35 checks: 35 passed, 0 failed, 0 warnings, 0 not applicable; seed [0-9]+\n$")
     message(FATAL_ERROR "plugin-host check on the plugin built as README.txt says:\n${run_output}")
   endif()
 endforeach()
