@@ -33,6 +33,9 @@ constexpr CheckText kChecks[kCheckCount] = {
     {"host.has-service", "no Sort came while a host was held"},
     {"host.get-service", "HasService never answered true for the log service"},
     {"host.log-interface", "GetService never gave the log service"},
+    {"host.handed-out-references",
+     "no log service or ILog was handed out whose AddRef and Release answers count (answers "
+     "that never change give no verdict)"},
     {"host.log-write", "no Sort reached the host's ILog"},
     {"host.log-at-sort", "no Sort reached the host's ILog"},
     {"host.add-service", "GetPluginInfo was never called"},

@@ -32,6 +32,7 @@ enum class Check {
   kHasService,
   kGetService,
   kLogInterface,
+  kHandedOutReferences,
   kLogWrite,
   kLogAtSort,
   kAddService,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "host/component_call.h"
@@ -30,6 +31,46 @@ HostObservation& Observation() {
 std::string NullSlot(const char* object, const host::Position& position) {
   return std::string(object) + "[" + std::to_string(position.slot) + "] " + position.name +
          " is null in the host's table (or the object is null): an operation was due there";
+}
+
+// A host object's count as its own AddRef and Release answer it just after a hand-out, or nothing
+// when the answers do not step by one (see host_proxy.h). `keepAt` is the count a hand-out without
+// a reference leaves (0, or the count before for an object held already): there the first
+// reference taken is kept, in place of the one due.
+std::optional<std::int64_t> LookAtCount(void* object, std::optional<std::int64_t> keepAt) {
+  namespace position = host::unknown_position;
+  if (!HasSlot(object, position::kAddRef.slot) || !HasSlot(object, position::kRelease.slot)) {
+    return std::nullopt;
+  }
+  const auto answer = [object](const host::Position& operation) {
+    return std::int64_t{static_cast<std::int32_t>(CallSlot<std::uint32_t>(object, operation.slot))};
+  };
+  const std::int64_t first = answer(position::kAddRef);
+  const std::int64_t second = answer(position::kAddRef);
+  const std::int64_t back = answer(position::kRelease);
+  const bool counts = second == first + 1 && back == first;
+  if (counts && first - 1 == keepAt) return first - 1;
+  answer(position::kRelease);
+  if (!counts) return std::nullopt;
+  return first - 1;
+}
+
+// Notes whether `object`, just handed out by `handOut`, came with a reference: its count above
+// `before`, the count of an object held already (the log service answering IID_ILog with itself),
+// or above 0.
+void NoteReference(void* object, const char* handOut, const char* name,
+                   const std::optional<std::int64_t>& before = std::nullopt) {
+  const std::int64_t baseline = before.value_or(0);
+  const std::optional<std::int64_t> count = LookAtCount(object, baseline);
+  if (!count) return;
+  HostObservation& seen = Observation();
+  seen.counted += (seen.counted.empty() ? "" : ", ") + std::string(handOut);
+  if (*count > baseline) return;
+  std::string problem = std::string(handOut) + " gave " + name;
+  problem += before ? " itself, at count " + std::to_string(*count) + " after it and " +
+                          std::to_string(*before) + " before"
+                    : " at count " + std::to_string(*count);
+  seen.withoutReference += (seen.withoutReference.empty() ? "" : "; ") + problem;
 }
 
 class ObservedLog final : public ILog {
@@ -78,11 +119,19 @@ class ObservedLogService final : public IUnknown {
                                 NullSlot("the log service", log_service_position::kQueryInterface));
       return E_NOINTERFACE;
     }
+    const bool askedForLog = iid != nullptr && IsEqualGuid(*iid, IID_ILog);
+    // A count taken before is compared only while this is the one Sort running: another's
+    // references would move it between.
+    const std::optional<std::int64_t> before =
+        askedForLog && SortsRunning() == 1 ? LookAtCount(service_, std::nullopt) : std::nullopt;
     void* log = *out;
     const HRESULT result =
         CallSlot<HRESULT>(service_, log_service_position::kQueryInterface.slot, iid, &log);
-    if (log != *out && log != nullptr && iid != nullptr && IsEqualGuid(*iid, IID_ILog)) {
+    if (log != *out && log != nullptr && askedForLog) {
       Observation().gotLog = true;
+      NoteReference(log, "QueryInterface(IID_ILog) on the log service",
+                    log == service_ ? "the log service" : "ILog",
+                    log == service_ ? before : std::nullopt);
       ObservedLog* const observedLog = new (std::nothrow) ObservedLog(log);
       *out = observedLog != nullptr ? static_cast<ILog*>(observedLog) : log;
     } else {
@@ -131,6 +180,7 @@ class ObservingHost final : public IHost {
     CallSlot<void>(host, host_position::kGetService.slot, serviceId, &given);
     if (given == *service || given == nullptr) return;
     Observation().gotService = true;
+    NoteReference(given, "GetService(log service)", "the log service");
     ObservedLogService* const observedService = new (std::nothrow) ObservedLogService(given);
     *service = observedService != nullptr ? static_cast<IUnknown*>(observedService)
                                           : static_cast<IUnknown*>(given);

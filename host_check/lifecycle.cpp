@@ -149,6 +149,12 @@ RunningSort::~RunningSort() {
   --state.sortsRunning;
 }
 
+int SortsRunning() {
+  Lifecycle& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  return state.sortsRunning;
+}
+
 void PrepareRecord() {
   Findings::Instance();
   State();

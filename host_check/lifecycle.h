@@ -25,6 +25,8 @@ class RunningSort {
   RunningSort(const RunningSort&) = delete;
   RunningSort& operator=(const RunningSort&) = delete;
 };
+// How many Sorts run now, on every thread. [any thread]
+int SortsRunning();
 // The held host, borrowed, or null. [any thread]
 void* HeldHostObject();
 // The library has been loaded: the record is made before anything that judges at unload, so that

@@ -122,6 +122,23 @@ void JudgeReport(const HostObservation& seen, const std::string& call) {
                 "QueryInterface(IID_ILog) on the log service filled its slot (" + call + ")");
 }
 
+// Whether the log service and ILog came with a reference each, as their own AddRef and Release
+// count. A warning, since COM calls those answers diagnostic.
+void JudgeHandedOutReferences(const HostObservation& seen, const std::string& call) {
+  Findings& findings = Findings::Instance();
+  if (!seen.withoutReference.empty()) {
+    findings.Warn(Check::kHandedOutReferences,
+                  call + ": " + seen.withoutReference +
+                      ", as its own AddRef and Release answer: the pointer came without the "
+                      "reference due for the plugin");
+  } else if (!seen.counted.empty()) {
+    findings.Pass(Check::kHandedOutReferences,
+                  "each pointer handed out came with a reference, as the object's own AddRef "
+                  "and Release answer: " +
+                      seen.counted + " (" + call + ")");
+  }
+}
+
 // A reachable log at each Sort while a host is held, once one Sort has reached it.
 void JudgeLogReach(const HostObservation& seen, const std::string& call) {
   if (!seen.hasServiceCalled) return;
@@ -164,6 +181,7 @@ void SortObserved(ISortService& sortService, std::int32_t* values, std::int32_t 
     sortService.Sort(values, count);
   }
   JudgeReport(seen, call);
+  JudgeHandedOutReferences(seen, call);
   JudgeLogReach(seen, call);
 
   // Only a Sort whose report reached the log writes there again; the failures wait otherwise.

@@ -11,26 +11,33 @@
 
 enum Fault {
   kNone,
-  kNoLogService,          /* sound: HasService says no and GetService gives nothing */
-  kSortBeforeInitialize,  /* Sort before the first InitializePlugin */
-  kSortAfterUninitialize, /* Sort after UninitializePlugin */
-  kInitializeTwice,       /* InitializePlugin twice, no UninitializePlugin between */
-  kUninitializeTwice,     /* UninitializePlugin with no host held */
-  kNoUninitialize,        /* the library unloaded with the host still held */
-  kNullHost,              /* InitializePlugin(NULL) */
-  kSortWithoutAddRef,     /* Sort on a new object, at count 0; never released */
-  kReleaseWithoutAddRef,  /* Release on a new object: its count goes to -1 */
-  kReleaseTwice,          /* Release after the final Release */
-  kSortAfterRelease,      /* Sort after the final Release */
-  kKeepsObject,           /* the library unloaded with an object alive */
-  kHasServiceIn32Bits,    /* HasService answers true as 0x100: false in its one byte */
-  kGetServiceLeavesNull,  /* HasService says yes, GetService leaves its slot null */
-  kLogWithoutILog,        /* the log service answers no IID_ILog */
-  kAddServiceLeavesNull,  /* AddService leaves its slot null */
-  kNullSetName,           /* IPluginInfo's SetName position is null */
-  kEndsWithoutUnload,     /* a late Release, then the process ends without unloading */
-  kNegativeCount,         /* Sort with a count of -3: a warning, not a failure */
-  kUninitializeDuringSort /* UninitializePlugin from the log's Write, while Sort runs */
+  kNoLogService,           /* sound: HasService says no and GetService gives nothing */
+  kSortBeforeInitialize,   /* Sort before the first InitializePlugin */
+  kSortAfterUninitialize,  /* Sort after UninitializePlugin */
+  kInitializeTwice,        /* InitializePlugin twice, no UninitializePlugin between */
+  kUninitializeTwice,      /* UninitializePlugin with no host held */
+  kNoUninitialize,         /* the library unloaded with the host still held */
+  kNullHost,               /* InitializePlugin(NULL) */
+  kSortWithoutAddRef,      /* Sort on a new object, at count 0; never released */
+  kReleaseWithoutAddRef,   /* Release on a new object: its count goes to -1 */
+  kReleaseTwice,           /* Release after the final Release */
+  kSortAfterRelease,       /* Sort after the final Release */
+  kKeepsObject,            /* the library unloaded with an object alive */
+  kHasServiceIn32Bits,     /* HasService answers true as 0x100: false in its one byte */
+  kGetServiceLeavesNull,   /* HasService says yes, GetService leaves its slot null */
+  kLogWithoutILog,         /* the log service answers no IID_ILog */
+  kAddServiceLeavesNull,   /* AddService leaves its slot null */
+  kNullSetName,            /* IPluginInfo's SetName position is null */
+  kEndsWithoutUnload,      /* a late Release, then the process ends without unloading */
+  kNegativeCount,          /* Sort with a count of -3: a warning, not a failure */
+  kUninitializeDuringSort, /* UninitializePlugin from the log's Write, while Sort runs */
+  /* Pointers handed out without the reference due for the plugin (warnings, as AddRef's and
+   * Release's answers are diagnostic), and hosts whose answers the checker may not judge by: */
+  kGetServiceTakesNoReference, /* GetService gives the log service without counting it */
+  kQueryTakesNoReference,      /* the log service gives ILog without counting it */
+  kLogServiceIsLog,            /* sound: ILog is the log service, and answers IID_ILog itself */
+  kLogServiceIsLogTakesNoReference, /* the same, its QueryInterface not counting */
+  kLogServiceUncounted              /* sound: a static log service, AddRef and Release answer 1 */
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -49,6 +56,40 @@ static HRESULT QUORBELIX_CALL answers_no_log(IUnknown* self, const GUID* iid, vo
   if (out != NULL) *out = NULL;
   return E_NOINTERFACE;
 }
+static void QUORBELIX_CALL gives_uncounted_service(IHost* self, const QuorbelixChar* id,
+                                                   IUnknown** out) {
+  (void)self;
+  if (out != NULL && same_text(id, QUORBELIX_LOG_SERVICE_ID)) *out = &log_service;
+}
+static HRESULT QUORBELIX_CALL gives_uncounted_log(IUnknown* self, const GUID* iid, void** out) {
+  (void)self;
+  if (iid == NULL || out == NULL) return E_POINTER;
+  *out = NULL;
+  if (memcmp(iid, &IID_ILog, sizeof(GUID)) != 0) return E_NOINTERFACE;
+  *out = &log_object;
+  return S_OK;
+}
+static ULONG QUORBELIX_CALL answers_one(IUnknown* self) {
+  return (void)self, 1;
+}
+/* The log service that is ILog itself: GetService gives log_object, which answers IID_ILog with
+ * itself, taking a reference unless the fault says otherwise. */
+static void QUORBELIX_CALL gives_log_as_service(IHost* self, const QuorbelixChar* id,
+                                                IUnknown** out) {
+  (void)self;
+  if (out == NULL || !same_text(id, QUORBELIX_LOG_SERVICE_ID)) return;
+  log_references++;
+  *out = (IUnknown*)&log_object;
+}
+static HRESULT QUORBELIX_CALL log_answers_itself(ILog* self, const GUID* iid, void** out) {
+  if (iid == NULL || out == NULL) return E_POINTER;
+  *out = NULL;
+  if (memcmp(iid, &IID_ILog, sizeof(GUID)) != 0) return E_NOINTERFACE;
+  if (fault != kLogServiceIsLogTakesNoReference) log_references++;
+  *out = self;
+  return S_OK;
+}
+static ILogVtbl patched_log_table;
 static void QUORBELIX_CALL adds_no_record(IPluginInfo* self, const QuorbelixChar* id,
                                           IServiceInfo** out) {
   (void)self, (void)id, (void)out;
@@ -61,7 +102,6 @@ static void QUORBELIX_CALL write_and_uninitialize(ILog* self, const QuorbelixCha
   if (uninitialize_during_sort != NULL) uninitialize_during_sort(NULL);
   uninitialize_during_sort = NULL;
 }
-static ILogVtbl patched_log_table;
 
 static IHostVtbl patched_host_table;
 static IPluginInfoVtbl patched_plugin_info_table;
@@ -141,6 +181,24 @@ int main(int argc, char** argv) {
       break;
     case kNullSetName:
       patched_plugin_info_table.SetName = NULL;
+      break;
+    case kGetServiceTakesNoReference:
+      patched_host_table.GetService = gives_uncounted_service;
+      break;
+    case kQueryTakesNoReference:
+      log_service_table.QueryInterface = gives_uncounted_log;
+      break;
+    case kLogServiceIsLog:
+    case kLogServiceIsLogTakesNoReference:
+      patched_host_table.GetService = gives_log_as_service;
+      patched_log_table = log_table;
+      patched_log_table.QueryInterface = log_answers_itself;
+      log_object.lpVtbl = &patched_log_table;
+      break;
+    case kLogServiceUncounted:
+      patched_host_table.GetService = gives_uncounted_service;
+      log_service_table.AddRef = answers_one;
+      log_service_table.Release = answers_one;
       break;
     default:
       if (argc < 2) return 2;
