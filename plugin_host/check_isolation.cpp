@@ -9,6 +9,7 @@
 #include "platform/crash_guard.h"
 #include "platform/process.h"
 #include "plugin_host/check_protocol.h"
+#include "plugin_host/out_of_memory.h"
 
 namespace quorbelix::plugin_host {
 
@@ -60,6 +61,8 @@ void ServeParent(const CheckOptions& options) {
     std::_Exit(2);
   }
   PrepareToCrashQuietly();
+  // Standard error is the plugin's output here: the validator's own failure goes to the parent.
+  TellOutOfMemoryBy(&SendOutOfMemoryToParent);
   host::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
 }
 
@@ -113,6 +116,7 @@ struct ChildRun {
   std::vector<std::string> trace;
   Declared declared;
   std::string notLoaded;  // why the library did not load, when it did not
+  bool outOfMemory = false;
 };
 
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -139,6 +143,9 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
       case ChildMessage::kNotLoaded:
         run.notLoaded = std::move(text);
         break;
+      case ChildMessage::kOutOfMemory:
+        run.outOfMemory = true;
+        break;
       case ChildMessage::kResult:
         for (Outcome outcome :
              {Outcome::kPass, Outcome::kWarning, Outcome::kFail, Outcome::kNotApplicable}) {
@@ -164,6 +171,10 @@ std::string WhatWentWrong(const ChildRun& run, int timeoutMilliseconds) {
            ", which the contract does not list; the check was stopped there";
   }
   switch (run.child.ending) {
+    case ChildOutcome::Ending::kExited:
+      detail = run.outOfMemory ? "ran out of memory"
+                               : "ended with " + run.child.description + " before giving a result";
+      break;
     case ChildOutcome::Ending::kTimedOut:
       detail = "timed out after " + FormatSeconds(timeoutMilliseconds);
       break;
@@ -172,9 +183,6 @@ std::string WhatWentWrong(const ChildRun& run, int timeoutMilliseconds) {
       break;
     case ChildOutcome::Ending::kNotStarted:
       detail = "the check's process " + run.child.description;
-      break;
-    case ChildOutcome::Ending::kExited:
-      detail = "ended with " + run.child.description + " before giving a result";
       break;
   }
   if (!run.trace.empty()) detail += "; last seen: " + run.trace.back();

@@ -17,6 +17,7 @@ constexpr Tag kTags[] = {
     {ChildMessage::kDeclaredService, "declared-service"},
     {ChildMessage::kDeclaredSortService, "declared-sort-service"},
     {ChildMessage::kNotLoaded, "not-loaded"},
+    {ChildMessage::kOutOfMemory, "out-of-memory"},
 };
 
 std::string Escape(std::string_view text) {
@@ -62,6 +63,10 @@ std::string MessageLine(ChildMessage kind, std::string_view text) {
 
 void SendToParent(ChildMessage kind, std::string_view text) {
   SendOnResultChannel(MessageLine(kind, text) + "\n");
+}
+
+void SendOutOfMemoryToParent() {
+  SendOnResultChannel("out-of-memory \n");
 }
 
 ChildMessages ParseChildMessages(std::string_view channel) {

@@ -19,12 +19,16 @@ enum class ChildMessage {
   kDeclaredService,      // one declared service identifier, as learnt
   kDeclaredSortService,  // one of those whose interface is ISortService
   kNotLoaded,            // the library did not load, and why
+  kOutOfMemory,          // the child ran out of memory and ends; no text
 };
 
 // The line for one message, without its line end.
 std::string MessageLine(ChildMessage kind, std::string_view text);
 // Writes the message's line on the result channel, which must be open.
 void SendToParent(ChildMessage kind, std::string_view text);
+
+// Sends kOutOfMemory without allocating.
+void SendOutOfMemoryToParent();
 
 using ChildMessages = std::vector<std::pair<ChildMessage, std::string>>;  // in the order sent
 

@@ -9,6 +9,7 @@ namespace quorbelix::plugin_host {
 namespace {
 
 const char* terminatePrefix = "";
+void (*teller)() = nullptr;
 
 void OnTerminate() {
   if (const std::exception_ptr exception = std::current_exception()) {
@@ -26,10 +27,18 @@ void OnTerminate() {
 
 void EndOutOfMemory(const char* prefix) {
   // No allocation here: stderr is unbuffered, and the texts are fixed.
-  std::fputs(prefix, stderr);
-  std::fputs("out of memory\n", stderr);
-  std::fflush(stderr);
+  if (teller != nullptr) {
+    teller();
+  } else {
+    std::fputs(prefix, stderr);
+    std::fputs("out of memory\n", stderr);
+    std::fflush(stderr);
+  }
   std::_Exit(kOutOfMemoryStatus);
+}
+
+void TellOutOfMemoryBy(void (*tell)()) {
+  teller = tell;
 }
 
 void EndOnOutOfMemory(const char* prefix) {

@@ -12,6 +12,10 @@ inline constexpr int kOutOfMemoryStatus = 10;
 // kOutOfMemoryStatus. `prefix` must live until the process ends.
 [[noreturn]] void EndOutOfMemory(const char* prefix);
 
+// From now on, running out of memory is told by `tell`, which must not allocate, in place of the
+// line on standard error: in a check's process, whose standard error is the plugin's output.
+void TellOutOfMemoryBy(void (*tell)());
+
 // From now on, a std::bad_alloc that ends the program by std::terminate ends it as EndOutOfMemory
 // does; any other cause still aborts. [call once, early in main]
 void EndOnOutOfMemory(const char* prefix);

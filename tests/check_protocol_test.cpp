@@ -40,10 +40,13 @@ TEST(CheckProtocolTest, MessagesKeepTheirKindAndOrder) {
       {ChildMessage::kNotLoaded, "cannot load"},
       {ChildMessage::kUnlisted, "IPluginInfo at position 5"},
       {ChildMessage::kResult, "pass fine"},
+      {ChildMessage::kOutOfMemory, ""},
   };
   std::string channel;
   for (const auto& [kind, text] : sent) channel += MessageLine(kind, text) + "\n";
   EXPECT_EQ(ParseChildMessages(channel), sent);
+  // The line sent without allocating is the one MessageLine makes.
+  EXPECT_EQ(MessageLine(ChildMessage::kOutOfMemory, ""), "out-of-memory ");
 }
 
 TEST(CheckProtocolTest, ALineCutShortByACrashStillCounts) {

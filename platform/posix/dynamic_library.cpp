@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include "platform/image_bytes.h"
 #include "platform/posix/elf_symbols.h"
 
 namespace quorbelix {
@@ -49,7 +50,8 @@ std::vector<std::string> ExportedNames(void* library) {
       map->l_name == nullptr) {
     return {};
   }
-  return ElfDefinedDynamicSymbols(map->l_name);
+  std::ifstream file(map->l_name, std::ios::binary);
+  return ElfDefinedDynamicSymbols(ReadWholeImage(file));
 }
 
 void CloseDynamicLibrary(void* library) {

@@ -24,19 +24,16 @@ std::vector<std::string> DefinedSymbols(const std::string& image) {
         strings.sh_offset > image.size() || image.size() - strings.sh_offset < strings.sh_size) {
       break;
     }
+    const std::uint64_t stringsEnd = strings.sh_offset + strings.sh_size;
     for (std::uint64_t at = 0; at + sizeof(Symbol) <= symbols.sh_size; at += sizeof(Symbol)) {
       Symbol symbol;
-      if (!ReadAt(image, symbols.sh_offset + at, &symbol)) break;
+      if (names.size() == kMostImageNames || !ReadAt(image, symbols.sh_offset + at, &symbol)) break;
       const unsigned binding = symbol.st_info >> 4;
-      if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK) ||
-          symbol.st_name >= strings.sh_size) {
-        continue;
+      if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK)) continue;
+      std::string name;
+      if (NameAt(image, strings.sh_offset + symbol.st_name, stringsEnd, &name)) {
+        names.push_back(std::move(name));
       }
-      // Cut at the end of the string table.
-      std::string name = TextAt(image, strings.sh_offset + symbol.st_name);
-      if (name.size() > strings.sh_size - symbol.st_name)
-        name.resize(strings.sh_size - symbol.st_name);
-      names.push_back(std::move(name));
     }
     break;
   }
@@ -45,9 +42,7 @@ std::vector<std::string> DefinedSymbols(const std::string& image) {
 
 }  // namespace
 
-std::vector<std::string> ElfDefinedDynamicSymbols(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string image = ReadWholeImage(file);
+std::vector<std::string> ElfDefinedDynamicSymbols(const std::string& image) {
   if (image.size() < EI_NIDENT || image.compare(0, SELFMAG, ELFMAG) != 0) return {};
   if (image[EI_CLASS] == ELFCLASS64)
     return DefinedSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(image);

@@ -7,8 +7,9 @@
 
 namespace quorbelix {
 
-// Defined global and weak symbols of `path`'s .dynsym, in table order; empty when the file is not
-// an ELF image this can read.
-std::vector<std::string> ElfDefinedDynamicSymbols(const std::string& path);
+// Defined global and weak symbols of the .dynsym of `image`, an ELF file's bytes, in table order,
+// within the caps of platform/image_bytes.h; empty when it is not an ELF image this can read. Time
+// linear in the image's size.
+std::vector<std::string> ElfDefinedDynamicSymbols(const std::string& image);
 
 }  // namespace quorbelix

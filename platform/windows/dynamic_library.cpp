@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/windows/pe_image.h"
+#include "platform/image_bytes.h"
+#include "platform/pe_tables.h"
 #include "platform/windows/utf8.h"
 
 namespace quorbelix {
@@ -37,12 +38,17 @@ std::string NotARegularFile(const std::string& path) {
 
 namespace {
 
+std::string ImageFileBytes(const std::wstring& path) {
+  std::ifstream file(path.c_str(), std::ios::binary);
+  return ReadWholeImage(file);
+}
+
 // Those of the DLLs the image at `path` imports that the loader's search does not find; the search
 // is the one the loader makes for a library's imports (the program's folder, the system's folders,
 // the current folder, PATH).
 std::string MissingImports(const std::wstring& path) {
   std::string missing;
-  for (const std::string& name : PeImportedLibraries(path)) {
+  for (const std::string& name : PeImportedLibraries(ImageFileBytes(path))) {
     const HMODULE found =
         LoadLibraryExW(WideFromUtf8(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (found != nullptr) {
@@ -97,7 +103,21 @@ void* FindExport(void* library, const char* name) {
 }
 
 std::vector<std::string> ExportedNames(void* library) {
-  return PeExportedNames(static_cast<HMODULE>(library));
+  // Read from the library's file, as its imports are: a crafted export table in the loaded image
+  // could point anywhere in memory.
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(library), path.data(),
+                                            static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  return PeExportedNames(ImageFileBytes(path));
 }
 
 void CloseDynamicLibrary(void* library) {

@@ -49,6 +49,8 @@ enum class Fault {
                                // ends the process as if all were well
   kWritesOutput,               // UninitializePlugin prints "bye" without a line end; the first
                                // GetCppObject writes 5 MiB on standard error
+  kExhaustsMemory,             // ServiceStart takes every block the process can still allocate
+                               // and keeps them, so the host's next allocation fails
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -124,6 +126,19 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
       std::fflush(stream);
     }
     std::_Exit(0);
+  }
+  if (kFault == Fault::kExhaustsMemory) {
+    // Largest first, then every small size, whose free blocks the allocator keeps apart. Each
+    // block is kept in a list through the blocks, so that none is seen as unused.
+    static void* volatile kept = nullptr;
+    const auto takeAll = [](std::size_t size) {
+      while (void* const block = std::malloc(size < sizeof(void*) ? sizeof(void*) : size)) {
+        *static_cast<void**>(block) = kept;
+        kept = block;
+      }
+    };
+    for (std::size_t size = std::size_t{1} << 30; size > 0; size /= 2) takeAll(size);
+    for (std::size_t size = 1; size <= 4096; ++size) takeAll(size);
   }
   if (kFault == Fault::kTouchesHostInServiceStart && heldHost != nullptr) {
     CallSlot<std::uint32_t>(heldHost, host_position::kAddRef.slot);

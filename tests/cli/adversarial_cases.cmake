@@ -24,6 +24,11 @@ if(CMAKE_CROSSCOMPILING)
 elseif(QUORBELIX_SANITIZERS STREQUAL "")
   quorbelix_shell_case(out_of_memory "ulimit -v 200000; yes 1 | \"$@\" -; echo \"status $?\""
     "plugin-host: out of memory\nstatus 10\n$")
+  # In a check's process the validator's running out of memory is its own finding, not a line in
+  # the plugin's output (its standard error).
+  quorbelix_shell_case(check_out_of_memory
+    "ulimit -v 400000; \"$@\" check --filter lifecycle.start-stop $<TARGET_FILE:exhausts_memory_plugin>; echo \"status $?\""
+    "^plugin-host check [^\n]+\nFAIL  lifecycle.start-stop-call-nothing: ran out of memory; last seen: [^\n]+\n1 check: 0 passed, 1 failed[^\n]*\nstatus 1\n$")
 endif()
 
 # A plugin path that is no regular file is refused, its kind named, before the loader sees it (a

@@ -1,0 +1,38 @@
+// Writes a library file crafted as a hostile one would be, from a real library, for the command
+// line's cases of the bounded readers (tests/crafted_images.h builds them):
+//   craft_image endless-export-names IN OUT  (ELF) 200000 exports naming one 8 MiB run,
+//   unterminated craft_image endless-import-name IN OUT   (PE) 2000 imports naming one 1 MiB DLL
+//   name craft_image repeated-import IN OUT NAME  (PE) 2000 imports of the DLL NAME
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "tests/crafted_images.h"
+
+int main(int argc, char** argv) {
+  using namespace quorbelix::testing;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    if (arguments.size() < 3) throw std::runtime_error("usage: craft_image KIND IN OUT [NAME]");
+    const std::string& kind = arguments[0];
+    std::string bytes = FileBytes(arguments[1]);
+    if (kind == "endless-import-name") {
+      bytes = PeWithImports(std::move(bytes), {std::string(1 << 20, 'A')}, 2000);
+    } else if (kind == "repeated-import" && arguments.size() == 4) {
+      bytes = PeWithImports(std::move(bytes), {arguments[3]}, 2000);
+#if __has_include(<elf.h>)
+    } else if (kind == "endless-export-names") {
+      bytes = ElfWithDynamicSymbols(std::move(bytes), std::string(8 << 20, 'A'),
+                                    std::vector<std::uint32_t>(200000, 0));
+#endif
+    } else {
+      throw std::runtime_error("no such kind here: " + kind);
+    }
+    WriteFileBytes(arguments[2], bytes);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "craft_image: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,49 @@
+# plugin-host on library files crafted to exhaust an unbounded reader of their tables: each reader
+# keeps to its caps, so the load fails or succeeds as the loader decides, quickly, in bounded
+# memory, with the status that stage has.
+add_executable(craft_image craft_image.cpp)
+target_link_libraries(craft_image PRIVATE quorbelix_source_tree)
+target_include_directories(craft_image PRIVATE ${PROJECT_SOURCE_DIR})
+set(crafted ${CMAKE_CURRENT_BINARY_DIR}/crafted)
+file(MAKE_DIRECTORY ${crafted})
+set(crafted_cases "")
+
+if(WIN32)
+  set(endless_import ${crafted}/endless_import_name_plugin.dll)
+  set(repeated_import ${crafted}/repeated_import_plugin.dll)
+  add_test(NAME cli.crafted_images
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:craft_image> endless-import-name
+                   $<TARGET_FILE:needs_absent_library_plugin> ${endless_import})
+  add_test(NAME cli.crafted_images_repeated
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:craft_image> repeated-import
+                   $<TARGET_FILE:needs_absent_library_plugin> ${repeated_import} absent_helper.dll)
+  set_tests_properties(cli.crafted_images cli.crafted_images_repeated PROPERTIES
+                       FIXTURES_SETUP crafted_images)
+  # The loader refuses a DLL name of 1 MiB at once; before its reader was bounded, plugin-host
+  # copied the name once per import (2 GB) and ran out of memory after a minute and a half.
+  quorbelix_cli_case(library_imports_an_endless_name 3 ARGUMENTS --plugin ${endless_import} 1
+                     STDERR_MATCHES "^plugin-host: cannot load plugin library '[^']+endless_import_name_plugin.dll': [^\n]+\n$")
+  quorbelix_cli_case(check_library_imports_an_endless_name 3 ARGUMENTS check ${endless_import}
+                     STDERR_MATCHES "^plugin-host check: cannot load plugin library '[^']+endless_import_name_plugin.dll': [^\n]+\n$")
+  quorbelix_cli_case(library_imports_a_missing_library_often 3
+                     ARGUMENTS --plugin ${repeated_import} 1
+                     STDERR_MATCHES ": it imports absent_helper.dll, which Windows cannot find")
+  list(APPEND crafted_cases cli.library_imports_an_endless_name
+       cli.check_library_imports_an_endless_name cli.library_imports_a_missing_library_often)
+elseif(QUORBELIX_SANITIZERS STREQUAL "")
+  # Within a memory limit, which the unbounded reader ran past (it held the run once per export),
+  # and which a sanitizer's reserved shadow memory would not fit.
+  set(endless_exports ${crafted}/endless_export_names_plugin.so)
+  add_test(NAME cli.crafted_images
+           COMMAND craft_image endless-export-names $<TARGET_FILE:missing_export_plugin>
+                   ${endless_exports})
+  set_tests_properties(cli.crafted_images PROPERTIES FIXTURES_SETUP crafted_images)
+  quorbelix_shell_case(library_exports_endless_names
+    "ulimit -v 1000000; \"$@\" --plugin ${endless_exports} 1; echo \"status $?\""
+    "^plugin-host: plugin library '[^']+' lacks the export\\(s\\) GetCppObject\nstatus 4\n$")
+  quorbelix_shell_case(check_library_exports_endless_names
+    "ulimit -v 1000000; \"$@\" check --filter exports.resolve ${endless_exports}; echo \"status $?\""
+    "^plugin-host check [^\n]+\nFAIL  exports.resolve: [^\n]*GetCppObject[^\n]*\n1 check: 0 passed, 1 failed[^\n]*\nstatus 1\n$")
+  list(APPEND crafted_cases cli.library_exports_endless_names
+       cli.check_library_exports_endless_names)
+endif()
