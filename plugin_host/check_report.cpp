@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "host/json_text.h"
+#include "host/xml_text.h"
 #include "plugin_host/escaped_text.h"
 
 namespace quorbelix::plugin_host {
 
 using host::JsonString;
+using host::XmlAttribute;
+using host::XmlContent;
 namespace {
 
 // A check that passed with a warning counts among the passed and among the warnings, as a CI
@@ -184,71 +187,6 @@ std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>
   return out;
 }
 
-namespace {
-
-// Text for XML, in an attribute or between tags: the five special characters as references, the
-// control characters XML 1.0 cannot hold as U+FFFD, and the rest UTF-8 as JsonString keeps it.
-std::string XmlText(std::string_view text) {
-  std::string xml;
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    switch (character) {
-      case '&':
-        xml += "&amp;";
-        break;
-      case '<':
-        xml += "&lt;";
-        break;
-      case '>':
-        xml += "&gt;";
-        break;
-      case '"':
-        xml += "&quot;";
-        break;
-      case '\'':
-        xml += "&apos;";
-        break;
-      default:
-        if (byte < 0x20 && character != '\n' && character != '\t' && character != '\r') {
-          xml += "\xEF\xBF\xBD";
-        } else {
-          xml += character;
-        }
-    }
-  }
-  return xml;
-}
-
-// Well-formed UTF-8, as JsonString reads it: the bytes that are not become U+FFFD.
-std::string WellFormed(std::string_view text) {
-  std::string json = JsonString(text);
-  std::string out;
-  for (std::size_t index = 1; index + 1 < json.size(); ++index) {
-    if (json.compare(index, 6, "\\ufffd") == 0) {
-      out += "\xEF\xBF\xBD";
-      index += 5;
-    } else if (json[index] == '\\') {
-      // JsonString's other escapes stand for the byte itself.
-      const char next = json[++index];
-      if (next == 'u') {
-        out += static_cast<char>(std::stoi(json.substr(index + 1, 4), nullptr, 16));
-        index += 4;
-      } else {
-        out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
-      }
-    } else {
-      out += json[index];
-    }
-  }
-  return out;
-}
-
-std::string Xml(std::string_view text) {
-  return XmlText(WellFormed(text));
-}
-
-}  // namespace
-
 std::string JunitReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                         const RunFacts& run) {
   const Counts counts = Count(reports);
@@ -258,12 +196,15 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
   out += "<testsuites name=\"plugin-host check\" tests=\"" + std::to_string(reports.size()) +
          "\" failures=\"" + std::to_string(counts.failed) + "\" skipped=\"" +
          std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) + "\">\n";
-  out += "  <testsuite name=\"" + Xml(plugin) + "\" tests=\"" + std::to_string(reports.size()) +
-         "\" failures=\"" + std::to_string(counts.failed) + "\" errors=\"0\" skipped=\"" +
-         std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) + "\">\n";
+  out += "  <testsuite name=\"" + XmlAttribute(plugin) + "\" tests=\"" +
+         std::to_string(reports.size()) + "\" failures=\"" + std::to_string(counts.failed) +
+         "\" errors=\"0\" skipped=\"" + std::to_string(counts.notApplicable) + "\" time=\"" +
+         Seconds(seconds) + "\">\n";
   out += "    <properties>\n";
-  out += "      <property name=\"validator-version\" value=\"" + Xml(ValidatorVersion()) + "\"/>\n";
-  out += "      <property name=\"platform\" value=\"" + Xml(ValidatorPlatform()) + "\"/>\n";
+  out += "      <property name=\"validator-version\" value=\"" + XmlAttribute(ValidatorVersion()) +
+         "\"/>\n";
+  out +=
+      "      <property name=\"platform\" value=\"" + XmlAttribute(ValidatorPlatform()) + "\"/>\n";
   out += "      <property name=\"seed\" value=\"" + std::to_string(run.seed) + "\"/>\n";
   out += "      <property name=\"rounds\" value=\"" + std::to_string(run.rounds) + "\"/>\n";
   out += "    </properties>\n";
@@ -271,9 +212,9 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
     const std::string name =
         report.name + (report.round > 1 ? " (round " + std::to_string(report.round) + ")" : "");
     const std::string group = report.name.substr(0, report.name.find('.'));
-    out += "    <testcase classname=\"plugin-host check." + Xml(group) + "\" name=\"" + Xml(name) +
-           "\" time=\"" + Seconds(report.seconds) + "\">\n";
-    const std::string detail = Xml(report.result.detail);
+    out += "    <testcase classname=\"plugin-host check." + XmlAttribute(group) + "\" name=\"" +
+           XmlAttribute(name) + "\" time=\"" + Seconds(report.seconds) + "\">\n";
+    const std::string detail = XmlAttribute(report.result.detail);
     switch (report.result.outcome) {
       case Outcome::kFail:
         out += "      <failure message=\"" + detail + "\" type=\"fail\"/>\n";
@@ -293,7 +234,7 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
     if (report.result.outcome == Outcome::kWarning)
       trace = "warning: " + report.result.detail + "\n";
     for (const std::string& line : report.trace) trace += line + "\n";
-    out += "      <system-out>" + Xml(trace) + "</system-out>\n";
+    out += "      <system-out>" + XmlContent(trace) + "</system-out>\n";
     out += "    </testcase>\n";
   }
   return out + "  </testsuite>\n</testsuites>\n";
