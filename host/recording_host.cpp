@@ -204,6 +204,11 @@ const char* HostObjectName(HostObjectKind kind) {
   return "?";
 }
 
+std::string ReferencesOff(const std::string& object, std::int32_t held) {
+  return object + (held > 0 ? ": " + std::to_string(held) + " reference(s) not given back"
+                            : ": released " + std::to_string(-held) + " time(s) too often");
+}
+
 std::string DescribeCall(const RecordedCall& call) {
   std::string line = HostObjectName(call.object);
   if (call.object == HostObjectKind::kServiceInfo) line += " #" + std::to_string(call.record);
@@ -382,8 +387,7 @@ std::string RecordingHost::ReferenceImbalance() const {
     std::string name = HostObjectName(object.kind);
     if (object.kind == HostObjectKind::kServiceInfo) name += " #" + std::to_string(object.record);
     if (!report.empty()) report += "; ";
-    report += name + (held > 0 ? ": " + std::to_string(held) + " reference(s) not given back"
-                               : ": released " + std::to_string(-held) + " time(s) too often");
+    report += ReferencesOff(name, held);
   };
   check(host_);
   check(logService_);

@@ -43,6 +43,10 @@ struct RecordedCall {
   bool textTerminated = true;  // false when no terminator came within kLongestText
 };
 
+// How far a plugin's references on one of the host's objects are off, when `held` is not 0:
+// "IHost: 1 reference(s) not given back", "ILog: released 2 time(s) too often".
+std::string ReferencesOff(const std::string& object, std::int32_t held);
+
 // One line per call: "IPluginInfo[17] SetAuthor \"Halvek\"".
 std::string DescribeCall(const RecordedCall& call);
 // Where a call went, in words: "IServiceInfo #0 at position 5".

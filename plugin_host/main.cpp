@@ -1,7 +1,8 @@
-// plugin-host: a host for trying a plugin of the contract. It loads the plugin library, records its
-// self-description, hands it a host object with a log service, asks it for the sort service,
-// sorts the given values through it and prints what it saw. `plugin-host check` validates any
-// plugin library of the contract instead (check.h).
+// plugin-host: a host for trying a plugin of the contract, built on the hosting library
+// (quorbelix/hosting.hpp). It loads the plugin library, reads its self-description, hands it a
+// host object with a log service, asks it for the sort service, sorts the given values through it
+// and prints what it saw. `plugin-host check` validates any plugin library of the contract instead
+// (check.h), on the recording host of host/.
 //
 // Everything is gathered first and printed at the end, so a failure at any stage prints its
 // one-line message on standard error and nothing on standard output; so does a plugin that
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +18,6 @@
 #include "host/contract.h"
 #include "host/plugin_library.h"
 #include "host/recording_host.h"
-#include "host/sort_service_object.h"
-#include "host/utf8.h"
 #include "platform/console.h"
 #include "platform/crash_guard.h"
 #include "platform/process.h"
@@ -28,6 +28,7 @@
 #include "plugin_host/standard_output.h"
 #include "plugin_host/suggestion.h"
 #include "plugin_host/values.h"
+#include "quorbelix/hosting.hpp"
 
 namespace quorbelix::plugin_host {
 namespace {
@@ -79,12 +80,22 @@ struct Options {
 // What the host is doing in the plugin, for the one line a crash ends the process with.
 const char* volatile doing = "loading the plugin library";
 
-void EndOnUnlistedCall(const host::RecordedCall& call) {
-  std::fprintf(stderr,
-               "plugin-host: the plugin called %s during %s, which the contract does not list\n",
-               host::DescribePosition(call).c_str(), doing);
+void Announce(void*, const char* call) noexcept {
+  doing = call;
+}
+
+void EndOnUnlistedCall(void*, const hosting::UnlistedCall& call) noexcept {
+  std::fprintf(stderr, "plugin-host: the plugin called %s", call.object);
+  if (call.record >= 0) std::fprintf(stderr, " #%d", call.record);
+  std::fprintf(stderr, " at position %d during %s, which the contract does not list\n",
+               call.position, doing);
   std::fflush(stderr);
   std::_Exit(kUnlistedPosition);
+}
+
+// The lines the plugin writes to the log, in order. The demo sorts on one thread.
+void KeepLogLine(void* lines, hosting::TextView line) noexcept {
+  static_cast<std::vector<hosting::Text>*>(lines)->emplace_back(line);
 }
 
 int Fail(int status, const std::string& message) {
@@ -151,78 +162,71 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
   return true;
 }
 
-void PrintField(std::string* out, const char* label, const std::u16string& text) {
+std::string Utf8(hosting::TextView text) {
+  std::string utf8;
+  if (!hosting::AppendUtf8(text, &utf8)) throw std::bad_alloc();
+  return utf8;
+}
+
+void PrintField(std::string* out, const char* label, const hosting::Text& text) {
   *out += "  ";
   *out += label;
-  *out += host::Utf8FromUtf16(text);
+  *out += Utf8(text);
   *out += "\n";
 }
 
-std::u16string TextOf(const QuorbelixChar* text) {
-  std::u16string copy;
-  if (text != nullptr) {
-    for (; *text != 0; ++text) copy += static_cast<char16_t>(*text);
-  }
-  return copy;
-}
-
 int Run(const Options& options) {
-  host::PluginLibrary library;
-  std::string error;
-  const std::string path =
-      options.pluginPath.empty() ? host::PluginLibrary::DefaultPath() : options.pluginPath;
-  switch (library.Load(path, &error)) {
-    case host::LoadOutcome::kLoaded:
+  std::vector<hosting::Text> log;
+  hosting::Host host;
+  host.OfferLog(&KeepLogLine, &log);
+  host.AnnounceCalls(&Announce, nullptr);
+  host.OnUnlistedCall(&EndOnUnlistedCall, nullptr);
+  const std::string path = options.pluginPath.empty()
+                               ? quorbelix::host::PluginLibrary::DefaultPath()
+                               : options.pluginPath;
+  hosting::Loaded loaded = hosting::Load(path, host);
+  switch (loaded.failure.stage) {
+    case hosting::LoadStage::kLoaded:
       break;
-    case host::LoadOutcome::kNotLoaded:
-      return Fail(kLibraryNotLoaded, error);
-    case host::LoadOutcome::kExportMissing:
-      return Fail(kExportMissing, error);
+    case hosting::LoadStage::kNotAFile:
+    case hosting::LoadStage::kNotLoaded:
+      return Fail(kLibraryNotLoaded, loaded.failure.message);
+    case hosting::LoadStage::kExportMissing:
+      return Fail(kExportMissing, loaded.failure.message);
+    case hosting::LoadStage::kNoHost:
+    case hosting::LoadStage::kOutOfMemory:
+      throw std::bad_alloc();
   }
-  const host::PluginExports& plugin = library.exports();
 
-  host::RecordingHost recorder;
-  doing = "GetPluginInfo";
-  plugin.GetPluginInfo(recorder.pluginInfo());
-  doing = "InitializePlugin";
-  plugin.InitializePlugin(recorder.host());
-  doing = "GetCppObject";
-  void* const object = plugin.GetCppObject(host::kSortServiceId);
-  if (object == nullptr) {
-    doing = "UninitializePlugin";
-    plugin.UninitializePlugin(nullptr);
+  const hosting::Description description = loaded.plugin.Describe();
+  hosting::SortService service = loaded.plugin.CreateSortService();
+  if (!service) {
+    loaded.plugin = {};
     return Fail(kNoServiceObject, std::string("the plugin gives no object for the sort service ") +
-                                      host::kSortServiceId);
+                                      quorbelix::host::kSortServiceId);
   }
-  const host::SortServiceObject service(object);
-  doing = "AddRef";
-  service.AddRef();
-  doing = "Acknowledge";
-  const std::u16string acknowledgement = TextOf(service.Acknowledge(nullptr));
+  const hosting::Text acknowledgement = service.Acknowledge();
   std::vector<std::int32_t> sorted = options.values;
-  doing = "Sort";
   // A long sort says so first, on standard error only; the short sorts that time it report through
   // the log too, and those lines are left out.
   const bool onTerminal = quorbelix::StandardErrorIsTerminal();
   std::size_t timingLogLines = 0;
   std::optional<ElapsedLine> elapsed;
   if (sorted.size() >= kManyValues && (onTerminal || options.progress)) {
-    const double seconds = EstimateSortSeconds(
-        sorted,
-        [&service](std::int32_t* values, std::int32_t count) { service.Sort(values, count); });
-    timingLogLines = recorder.LogLines().size();
+    const double seconds =
+        EstimateSortSeconds(sorted, [&service](std::int32_t* values, std::int32_t count) {
+          service.Sort(values, static_cast<std::size_t>(count));
+        });
+    timingLogLines = log.size();
     std::cerr << LongSortNotice(sorted.size(), seconds) << std::flush;
     if (onTerminal) elapsed.emplace(seconds);
   }
-  service.Sort(sorted.data(), static_cast<std::int32_t>(sorted.size()));
+  if (!service.Sort(sorted)) return Fail(kUsageError, "more values than one sort takes");
   elapsed.reset();
-  doing = "Release";
-  service.Release();
-  doing = "UninitializePlugin";
-  plugin.UninitializePlugin(nullptr);
-  doing = "unloading the plugin library";
+  // The last object and the plugin go: the library uninitialises the plugin and unloads it.
+  service = {};
+  loaded.plugin = {};
 
-  const host::RecordedDescription description = recorder.Description();
   std::string out = "Plugin\n";
   PrintField(&out, "Name:         ", description.name);
   PrintField(&out, "Identifier:   ", description.pluginId);
@@ -230,7 +234,7 @@ int Run(const Options& options) {
   PrintField(&out, "Description:  ", description.description);
   PrintField(&out, "Version:      ", description.version);
   PrintField(&out, "Version text: ", description.versionText);
-  for (const host::RecordedService& declared : description.services) {
+  for (const hosting::ServiceDescription& declared : description.services) {
     out += "Service\n";
     PrintField(&out, "Identifier:   ", declared.id);
     PrintField(&out, "Interface:    ", declared.interfaceName);
@@ -238,20 +242,35 @@ int Run(const Options& options) {
     PrintField(&out, "Description:  ", declared.description);
     PrintField(&out, "Version:      ", declared.version);
   }
-  out += "Acknowledgement: " + host::Utf8FromUtf16(acknowledgement) + "\n";
+  out += "Acknowledgement: " + Utf8(acknowledgement) + "\n";
   out += "Log:\n";
-  const std::vector<std::u16string> log = recorder.LogLines();
   for (std::size_t index = timingLogLines; index < log.size(); ++index) {
-    out += host::Utf8FromUtf16(log[index]) + "\n";
+    out += Utf8(log[index]) + "\n";
   }
   out += "Sorted:";
   for (std::int32_t value : sorted) out += " " + std::to_string(value);
   out += "\n";
   if (!WriteStandardOutput(out)) return Fail(kOutputNotWritten, "cannot write standard output");
+  // The description is shown as the plugin gave it; a fault in it is said beside, the status kept.
+  if (!description.problem.empty()) {
+    std::cerr << "plugin-host: warning: the plugin's description: " << description.problem << "\n";
+  }
 
   // Reported after the output, which is whole by then: the plugin did its work, but a host that
   // kept running would leak or be freed under it.
-  const std::string imbalance = recorder.ReferenceImbalance();
+  const hosting::HostReferences held = host.PluginReferences();
+  std::string imbalance;
+  const auto add = [&imbalance](const std::string& object, std::int32_t references) {
+    if (references == 0) return;
+    imbalance +=
+        (imbalance.empty() ? "" : "; ") + quorbelix::host::ReferencesOff(object, references);
+  };
+  add("IHost", held.host);
+  add("log service", held.logService);
+  add("ILog", held.log);
+  for (std::size_t index = 0; index < description.services.size(); ++index) {
+    add("IServiceInfo #" + std::to_string(index), description.services[index].referencesKept);
+  }
   if (!imbalance.empty()) {
     std::cerr << "plugin-host: the plugin's references on the host's objects do not balance: "
               << imbalance << "\n";
@@ -300,6 +319,5 @@ int main(int argc, char** argv) {
   // A plugin that crashes, aborts or calls an unlisted position ends the process with one line on
   // standard error and a status of its own; nothing is on standard output by then.
   quorbelix::EndProcessOnCrash("plugin-host: the plugin crashed during ", &doing, kPluginCrashed);
-  quorbelix::host::RecordingHost::SetUnlistedSlotHandler(&EndOnUnlistedCall);
   return Run(options);
 }

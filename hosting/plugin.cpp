@@ -1,0 +1,198 @@
+// Loading a plugin library, its lifecycle (InitializePlugin, UninitializePlugin, unloading) and
+// the owning pointers to its objects.
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "hosting/module.h"
+#include "platform/dynamic_library.h"
+
+namespace quorbelix::hosting {
+namespace detail {
+
+void Retain(Module* module) noexcept {
+  ++module->handles;
+}
+
+void Drop(Module* module) noexcept {
+  if (--module->handles != 0) return;
+  HostState* const host = module->host;
+  if (module->initialization.load() == 2) {
+    host->Announce("UninitializePlugin");
+    module->exports.UninitializePlugin(nullptr);
+  }
+  host->Announce("unloading the plugin library");
+  delete module;
+  Drop(host);
+}
+
+void Initialize(Module& module) noexcept {
+  int expected = 0;
+  if (module.initialization.compare_exchange_strong(expected, 1)) {
+    module.host->Announce("InitializePlugin");
+    module.exports.InitializePlugin(&module.host->host);
+    module.initialization.store(2);
+    return;
+  }
+  // The plugin relies on InitializePlugin before any Sort: an object made meanwhile waits for it.
+  while (module.initialization.load() != 2) {
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+template <typename Function, typename Found>
+Function Typed(Found found) noexcept {
+  return reinterpret_cast<Function>(found);
+}
+
+}  // namespace
+
+Loaded Load(std::string_view path, Host& host) noexcept {
+  Loaded loaded;
+  try {
+    if (host.state_ == nullptr) {
+      loaded.failure = {LoadStage::kNoHost, "out of memory"};
+      return loaded;
+    }
+    std::unique_ptr<detail::Module> module(new detail::Module);
+    const std::string given(path);
+    std::string error;
+    switch (module->library.Load(given, &error)) {
+      case host::LoadOutcome::kLoaded:
+        break;
+      case host::LoadOutcome::kNotLoaded: {
+        // The library refuses a directory, a FIFO or a device before its loader sees it.
+        const bool file = NotARegularFile(AbsolutePath(given)).empty();
+        loaded.failure = {file ? LoadStage::kNotLoaded : LoadStage::kNotAFile, std::move(error)};
+        return loaded;
+      }
+      case host::LoadOutcome::kExportMissing:
+        loaded.failure = {LoadStage::kExportMissing, std::move(error)};
+        return loaded;
+    }
+    const host::PluginExports& found = module->library.exports();
+    module->exports = {Typed<InitializePluginFunction>(found.InitializePlugin),
+                       Typed<UninitializePluginFunction>(found.UninitializePlugin),
+                       Typed<GetPluginInfoFunction>(found.GetPluginInfo),
+                       Typed<GetCppObjectFunction>(found.GetCppObject)};
+    host.state_->fixed = true;
+    detail::Retain(host.state_);
+    module->host = host.state_;
+    loaded.plugin.module_ = module.release();
+  } catch (const std::bad_alloc&) {
+    loaded.plugin = Plugin();
+    loaded.failure.stage = LoadStage::kOutOfMemory;
+    loaded.failure.message = "out of memory";  // short enough to need no allocation
+  }
+  return loaded;
+}
+
+Plugin::Plugin(const Plugin& other) noexcept : module_(other.module_) {
+  if (module_ != nullptr) detail::Retain(module_);
+}
+
+Plugin::Plugin(Plugin&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+
+Plugin& Plugin::operator=(Plugin other) noexcept {
+  std::swap(module_, other.module_);
+  return *this;
+}
+
+Plugin::~Plugin() {
+  if (module_ != nullptr) detail::Drop(module_);
+}
+
+Description Plugin::Describe() const noexcept {
+  if (module_ == nullptr) {
+    Description none;
+    none.problem = "no plugin";
+    return none;
+  }
+  return detail::Describe(*module_);
+}
+
+SortService Plugin::CreateSortService() const noexcept {
+  if (module_ == nullptr) return {};
+  detail::Initialize(*module_);
+  module_->host->Announce("GetCppObject");
+  ISortService* const object = module_->exports.GetCppObject(QUORBELIX_SORT_SERVICE_ID);
+  if (object == nullptr) return {};
+  // The factory's object counts 0: this is its first reference.
+  module_->host->Announce("AddRef");
+  object->AddRef();
+  detail::Retain(module_);
+  return SortService(object, module_);
+}
+
+SortService::SortService(ISortService* referenced, detail::Module* module) noexcept
+    : object_(referenced), module_(module) {}
+
+SortService::SortService(const SortService& other) noexcept
+    : object_(other.object_), module_(other.module_) {
+  if (object_ == nullptr) return;
+  module_->host->Announce("AddRef");
+  object_->AddRef();
+  detail::Retain(module_);
+}
+
+SortService::SortService(SortService&& other) noexcept
+    : object_(std::exchange(other.object_, nullptr)),
+      module_(std::exchange(other.module_, nullptr)) {}
+
+SortService& SortService::operator=(SortService other) noexcept {
+  std::swap(object_, other.object_);
+  std::swap(module_, other.module_);
+  return *this;
+}
+
+SortService::~SortService() {
+  if (object_ == nullptr) return;
+  module_->host->Announce("Release");
+  object_->Release();
+  detail::Drop(module_);
+}
+
+bool SortService::Sort(std::int32_t* values, std::size_t count) const noexcept {
+  if (object_ == nullptr ||
+      count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
+      (values == nullptr && count != 0)) {
+    return false;
+  }
+  module_->host->Announce("Sort");
+  object_->Sort(values, static_cast<std::int32_t>(count));
+  return true;
+}
+
+Text SortService::Acknowledge() const noexcept {
+  if (object_ == nullptr) return {};
+  module_->host->Announce("Acknowledge");
+  const QuorbelixChar* const text = object_->Acknowledge(nullptr);
+  if (text == nullptr) return {};
+  bool terminated = true;
+  const std::size_t length = detail::BoundedLength(text, &terminated);
+  if (!terminated) return {};
+  try {
+    return Text(text, length);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+SortService SortService::QuerySortService() const noexcept {
+  if (object_ == nullptr) return {};
+  module_->host->Announce("QueryInterface");
+  void* found = nullptr;
+  if (object_->QueryInterface(&IID_ISortService, &found) != S_OK || found == nullptr) return {};
+  ISortService* const other = static_cast<ISortService*>(found);
+  module_->host->Announce("AddRef");
+  other->AddRef();
+  detail::Retain(module_);
+  return SortService(other, module_);
+}
+
+}  // namespace quorbelix::hosting

@@ -1,0 +1,35 @@
+// Texts taken from a plugin: bounded, and turned into UTF-8 for printing.
+#include <new>
+#include <type_traits>
+
+#include "host/utf8.h"
+#include "hosting/host_state.h"
+
+namespace quorbelix::hosting {
+
+bool AppendUtf8(TextView text, std::string* out) noexcept {
+  if (out == nullptr) return false;
+  try {
+    // QuorbelixChar is wchar_t on Windows: the same code units, of another type.
+    if constexpr (std::is_same_v<QuorbelixChar, char16_t>) {
+      out->append(host::Utf8FromUtf16(text));
+    } else {
+      out->append(host::Utf8FromUtf16(std::u16string(text.begin(), text.end())));
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+namespace detail {
+
+std::size_t BoundedLength(const QuorbelixChar* text, bool* terminated) noexcept {
+  std::size_t length = 0;
+  while (length < kLongestText && text[length] != 0) ++length;
+  *terminated = text[length] == 0;
+  return length;
+}
+
+}  // namespace detail
+}  // namespace quorbelix::hosting

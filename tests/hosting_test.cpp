@@ -1,0 +1,452 @@
+// The hosting library (quorbelix/hosting.hpp) as a host uses it: loading and its failures, the
+// lifecycle calls it makes and when, the host's objects as a plugin reaches them (by position,
+// through the probe plugin, which is written from the contract's tables), the description as a
+// value, and the owning pointers, from one thread and from eight.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/component_call.h"
+#include "host/contract.h"
+#include "host/interface_positions.h"
+#include "host/plugin_library.h"
+#include "platform/dynamic_library.h"
+#include "quorbelix/hosting.hpp"
+#include "tests/hosting/probe_record.h"
+
+namespace quorbelix::testing {
+namespace {
+
+using host::CallSlot;
+using hosting::Text;
+using hosting::TextView;
+
+std::string Utf8(TextView text) {
+  std::string utf8;
+  EXPECT_TRUE(hosting::AppendUtf8(text, &utf8));
+  return utf8;
+}
+
+void KeepLine(void* lines, TextView line) noexcept {
+  static_cast<std::vector<std::string>*>(lines)->push_back(Utf8(line));
+}
+
+void KeepCall(void* calls, const char* call) noexcept {
+  static_cast<std::vector<std::string>*>(calls)->push_back(call);
+}
+
+// The probe plugin opened a second time, beside the hosting library's own load, to read what it
+// saw; it stays loaded while this is open, so its record outlives the library's unload.
+class Probe {
+ public:
+  Probe() {
+    std::string error;
+    library_ = OpenDynamicLibrary(QUORBELIX_PROBE_PLUGIN, &error);
+    EXPECT_NE(library_, nullptr) << error;
+  }
+  ~Probe() { CloseDynamicLibrary(library_); }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+
+  void* HeldHost() const { return Call("ProbeHost"); }
+  const ProbeRecord& Record() const {
+    return *static_cast<const ProbeRecord*>(Call("ProbeRecord"));
+  }
+
+ private:
+  void* Call(const char* name) const {
+    using Export = void*(QUORBELIX_CALL*)(void*);
+    void* const address = FindExport(library_, name);
+    Export function;
+    std::memcpy(&function, &address, sizeof function);
+    return function(nullptr);
+  }
+  void* library_ = nullptr;
+};
+
+// The counts of a record from now on.
+struct RecordSince {
+  explicit RecordSince(const ProbeRecord& record)
+      : record(record),
+        initializations(record.initializations),
+        uninitializations(record.uninitializations) {}
+  int Initializations() const { return record.initializations - initializations; }
+  int Uninitializations() const { return record.uninitializations - uninitializations; }
+  const ProbeRecord& record;
+  int initializations, uninitializations;
+};
+
+void ExpectBalanced(const hosting::Host& host) {
+  const hosting::HostReferences held = host.PluginReferences();
+  EXPECT_EQ(held.host, 0);
+  EXPECT_EQ(held.logService, 0);
+  EXPECT_EQ(held.log, 0);
+}
+
+TEST(HostingLoad, AFailureSaysItsStageWithPluginHostsMessage) {
+  struct Case {
+    std::string path;
+    hosting::LoadStage stage;
+    const char* says;
+  };
+  const Case cases[] = {
+      {QUORBELIX_TESTS_DIRECTORY "/no-such-plugin", hosting::LoadStage::kNotLoaded,
+       "cannot load plugin library '"},
+      {QUORBELIX_TESTS_DIRECTORY, hosting::LoadStage::kNotAFile,
+       "': it is a directory, not a file"},
+      {QUORBELIX_MISSING_EXPORT_PLUGIN, hosting::LoadStage::kExportMissing,
+       "lacks the export(s) GetCppObject"},
+      {QUORBELIX_MISSPELT_EXPORTS_PLUGIN, hosting::LoadStage::kExportMissing, "instead"},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.path);
+    hosting::Host host;
+    const hosting::Loaded loaded = hosting::Load(tried.path, host);
+    EXPECT_FALSE(loaded.plugin);
+    EXPECT_EQ(loaded.failure.stage, tried.stage);
+    EXPECT_NE(loaded.failure.message.find(tried.says), std::string::npos) << loaded.failure.message;
+    // Word for word what plugin-host has said of it.
+    host::PluginLibrary library;
+    std::string error;
+    library.Load(tried.path, &error);
+    EXPECT_EQ(loaded.failure.message, error);
+    // A host whose load failed may still offer services: it was handed to no plugin.
+    EXPECT_TRUE(host.OfferLog(&KeepLine, nullptr));
+  }
+}
+
+TEST(HostingLifecycle, InitializesBeforeTheFirstObjectAndUnloadsAfterTheLast) {
+  Probe probe;
+  const RecordSince since(probe.Record());
+  std::vector<std::string> calls, lines;
+  hosting::Host host;
+  ASSERT_TRUE(host.OfferLog(&KeepLine, &lines));
+  ASSERT_TRUE(host.AnnounceCalls(&KeepCall, &calls));
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+  // The registry is fixed once a plugin has the host.
+  EXPECT_FALSE(host.OfferLog(&KeepLine, &lines));
+  EXPECT_FALSE(host.AnnounceCalls(&KeepCall, &calls));
+  loaded.plugin.Describe();
+  EXPECT_EQ(since.Initializations(), 0);
+
+  hosting::SortService first = loaded.plugin.CreateSortService();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(since.Initializations(), 1);
+  EXPECT_EQ(host.PluginReferences().host, 1);
+  hosting::SortService copy = first;
+  EXPECT_EQ(copy.get(), first.get());
+  // The plugin handle goes first: its objects keep it loaded and initialised.
+  loaded.plugin = {};
+  std::vector<std::int32_t> values = {3, -1, 2};
+  EXPECT_TRUE(copy.Sort(values));
+  EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 2, 3}));
+  first = {};
+  EXPECT_EQ(since.Uninitializations(), 0);
+  EXPECT_EQ(probe.Record().objects, 1);
+  copy = {};
+  EXPECT_EQ(since.Initializations(), 1);
+  EXPECT_EQ(since.Uninitializations(), 1);
+  EXPECT_EQ(probe.Record().objects, 0);
+  EXPECT_EQ(probe.HeldHost(), nullptr);
+  EXPECT_EQ(probe.Record().sortsUninitialized, 0);
+  EXPECT_EQ(lines, std::vector<std::string>{"sorted 3"});
+  ExpectBalanced(host);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"GetPluginInfo", "InitializePlugin", "GetCppObject", "AddRef",
+                                      "AddRef", "Sort", "Release", "Release", "UninitializePlugin",
+                                      "unloading the plugin library"}));
+}
+
+TEST(HostingLifecycle, APluginWithoutObjectsIsNeverInitialised) {
+  Probe probe;
+  const RecordSince since(probe.Record());
+  hosting::Host host;
+  {
+    hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+    ASSERT_TRUE(loaded.plugin);
+    loaded.plugin.Describe();
+  }
+  EXPECT_EQ(since.Initializations(), 0);
+  EXPECT_EQ(since.Uninitializations(), 0);
+}
+
+TEST(HostingObjects, AnOwningPointerSortsAcknowledgesAndQueries) {
+  std::vector<std::string> lines;
+  hosting::Host host;
+  host.OfferLog(&KeepLine, &lines);
+  hosting::Loaded loaded = hosting::Load(host::PluginLibrary::DefaultPath(), host);
+  ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+  const hosting::SortService service = loaded.plugin.CreateSortService();
+  ASSERT_TRUE(service);
+  EXPECT_EQ(Utf8(service.Acknowledge()), "YES , I GET IT");
+  const hosting::SortService queried = service.QuerySortService();
+  ASSERT_TRUE(queried);
+  EXPECT_EQ(queried.get(), service.get());
+  std::int32_t values[] = {5, -1, 3, 3};
+  EXPECT_TRUE(queried.Sort(values, 4));
+  EXPECT_EQ(std::vector<std::int32_t>(values, values + 4),
+            (std::vector<std::int32_t>{-1, 3, 3, 5}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "-1   3   3   5   ");
+  // Refused before the plugin is called: no object, a null array, more than an int32_t counts.
+  EXPECT_FALSE(hosting::SortService().Sort(values, 4));
+  EXPECT_FALSE(service.Sort(nullptr, 1));
+  EXPECT_FALSE(
+      service.Sort(values, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) + 1));
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(hosting::SortService().Acknowledge().empty());
+  EXPECT_FALSE(hosting::SortService().QuerySortService());
+}
+
+// The host's objects as the plugin reaches them: by position, from the probe's held IHost.
+TEST(HostingHost, ObjectsAnswerAtTheContractsPositions) {
+  namespace position = host::host_position;
+  Probe probe;
+  std::vector<std::string> lines;
+  hosting::Host host;
+  host.OfferLog(&KeepLine, &lines);
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin);
+  const hosting::SortService service = loaded.plugin.CreateSortService();
+  void* const held = probe.HeldHost();
+  ASSERT_NE(held, nullptr);
+
+  const QuorbelixChar* const logId = QUORBELIX_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}");
+  struct Asked {
+    const QuorbelixChar* id;
+    bool has;
+  };
+  const Asked asked[] = {{logId, true},
+                         {QUORBELIX_TEXT("{0e048007-252a-44d7-9536-ddff813b7408}"), false},
+                         {QUORBELIX_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408"), false},
+                         {QUORBELIX_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}x"), false},
+                         {QUORBELIX_TEXT(""), false},
+                         {nullptr, false}};
+  for (const Asked& one : asked) {
+    SCOPED_TRACE(one.id != nullptr ? Utf8(one.id) : "null");
+    EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kHasService.slot, one.id) & 0xFF,
+              one.has ? 1u : 0u);
+    // GetService agrees: it fills the slot exactly when HasService says yes.
+    void* slot = &probe;
+    CallSlot<void>(held, position::kGetService.slot, one.id, &slot);
+    if (!one.has) {
+      EXPECT_EQ(slot, &probe);
+      continue;
+    }
+    ASSERT_NE(slot, &probe);
+    EXPECT_EQ(host.PluginReferences().logService, 1);
+    void* log = &probe;
+    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, host::kUnknownInterfaceId, &log), host::kNoInterface);
+    EXPECT_EQ(log, nullptr);
+    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, host::kLogInterfaceId, nullptr), host::kPointerError);
+    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, host::kLogInterfaceId, &log), host::kOk);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(host.PluginReferences().log, 1);
+    CallSlot<void>(log, host::log_position::kWrite.slot, QUORBELIX_TEXT("一行 line"));
+    CallSlot<void>(log, host::log_position::kWrite.slot,
+                   static_cast<const QuorbelixChar*>(nullptr));
+    EXPECT_EQ(CallSlot<std::uint32_t>(log, host::log_position::kRelease.slot), 0u);
+    EXPECT_EQ(CallSlot<std::uint32_t>(slot, host::unknown_position::kRelease.slot), 0u);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"一行 line", ""}));
+  EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kAddRef.slot), 2u);
+  EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kRelease.slot), 1u);
+  void* unanswered = &probe;
+  EXPECT_EQ(CallSlot<std::int32_t>(held, position::kQueryInterface.slot, host::kLogInterfaceId,
+                                   &unanswered),
+            host::kNoInterface);
+  EXPECT_EQ(unanswered, nullptr);
+}
+
+// A service of the host's own, offered by identifier: an IUnknown made as a table.
+struct CountedObject {
+  const host::TableEntry* table;
+  std::int32_t count;
+};
+std::int32_t QUORBELIX_CALL CountedQuery(CountedObject*, const void*, void**) {
+  return host::kNoInterface;
+}
+std::uint32_t QUORBELIX_CALL CountedAddRef(CountedObject* self) {
+  return static_cast<std::uint32_t>(++self->count);
+}
+std::uint32_t QUORBELIX_CALL CountedRelease(CountedObject* self) {
+  return static_cast<std::uint32_t>(--self->count);
+}
+const host::TableEntry kCountedTable[] = {reinterpret_cast<host::TableEntry>(&CountedQuery),
+                                          reinterpret_cast<host::TableEntry>(&CountedAddRef),
+                                          reinterpret_cast<host::TableEntry>(&CountedRelease)};
+
+TEST(HostingHost, AnOfferedServiceIsGivenWithAReferenceAndGivenBackWithTheHost) {
+  namespace position = host::host_position;
+  const QuorbelixChar* const id = QUORBELIX_TEXT("{11111111-2222-3333-4444-555555555555}");
+  CountedObject offered{kCountedTable, 0};
+  Probe probe;
+  {
+    hosting::Host host;
+    ASSERT_TRUE(host.OfferService(id, reinterpret_cast<IUnknown*>(&offered)));
+    EXPECT_FALSE(host.OfferService(id, reinterpret_cast<IUnknown*>(&offered)));
+    EXPECT_FALSE(host.OfferService(QUORBELIX_TEXT("{x}"), nullptr));
+    EXPECT_EQ(offered.count, 1);
+    hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+    ASSERT_TRUE(loaded.plugin);
+    EXPECT_FALSE(
+        host.OfferService(QUORBELIX_TEXT("{late}"), reinterpret_cast<IUnknown*>(&offered)));
+    const hosting::SortService service = loaded.plugin.CreateSortService();
+    void* const held = probe.HeldHost();
+    ASSERT_NE(held, nullptr);
+    // A host without the log: neither HasService nor GetService gives it, and a Sort is quiet.
+    const QuorbelixChar* const logId = QUORBELIX_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}");
+    EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kHasService.slot, logId) & 0xFF, 0u);
+    std::int32_t values[] = {2, 1};
+    EXPECT_TRUE(service.Sort(values, 2));
+    EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kHasService.slot, id) & 0xFF, 1u);
+    void* slot = nullptr;
+    CallSlot<void>(held, position::kGetService.slot, id, &slot);
+    EXPECT_EQ(slot, &offered);
+    EXPECT_EQ(offered.count, 2);
+    CallSlot<std::uint32_t>(slot, host::unknown_position::kRelease.slot);
+  }
+  EXPECT_EQ(offered.count, 0);
+}
+
+TEST(HostingDescription, EveryTextCopiedInTheOrderRecorded) {
+  hosting::Host host;
+  hosting::Loaded quorbelix = hosting::Load(host::PluginLibrary::DefaultPath(), host);
+  ASSERT_TRUE(quorbelix.plugin);
+  const hosting::Description description = quorbelix.plugin.Describe();
+  EXPECT_EQ(description.problem, "");
+  EXPECT_EQ(Utf8(description.author), "Halvek");
+  EXPECT_EQ(Utf8(description.description), "演示使用VC++编写的插件使用。");
+  EXPECT_EQ(Utf8(description.pluginId), "{1B617B6F-E718-4dbf-8893-C3AB61ECD5B0}");
+  EXPECT_EQ(Utf8(description.name), "Quorbelix");
+  EXPECT_EQ(Utf8(description.version), "1.0.0");
+  EXPECT_EQ(Utf8(description.versionText), "Ver1.0.0 20140712");
+  ASSERT_EQ(description.services.size(), 1u);
+  const hosting::ServiceDescription& service = description.services[0];
+  EXPECT_EQ(Utf8(service.id), "{4208E4A4-F017-495a-81AA-D650DA613F02}");
+  EXPECT_EQ(Utf8(service.author), "Halvek");
+  EXPECT_EQ(Utf8(service.description), "本服务接口演示对一个输入的整形数组进行从小到大的排序。");
+  EXPECT_EQ(Utf8(service.interfaceName), "ISortService");
+  EXPECT_EQ(Utf8(service.version), "Ver1.02 buid201407170126");
+  EXPECT_EQ(service.referencesKept, 0);
+
+  hosting::Loaded probe = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(probe.plugin);
+  const hosting::Description twice = probe.plugin.Describe();
+  ASSERT_EQ(twice.services.size(), 2u);
+  EXPECT_EQ(Utf8(twice.services[0].interfaceName), "ISortService");
+  EXPECT_EQ(Utf8(twice.services[1].interfaceName), "Second");
+  EXPECT_EQ(Utf8(twice.description), "探针");
+}
+
+TEST(HostingDescription, APluginsFaultIsSaidAndTheRestKept) {
+  struct Case {
+    const char* plugin;
+    const char* problem;
+    std::int32_t referencesKept;
+  };
+  const Case cases[] = {
+      {QUORBELIX_LENDS_TEMPORARY_TEXTS_PLUGIN,
+       "IPluginInfo[18] SetDescription was given a null text", 0},
+      {QUORBELIX_KEEPS_SERVICE_RECORD_PLUGIN, "", 1},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.plugin);
+    hosting::Host host;
+    hosting::Loaded loaded = hosting::Load(tried.plugin, host);
+    ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+    const hosting::Description description = loaded.plugin.Describe();
+    EXPECT_EQ(description.problem, tried.problem);
+    EXPECT_EQ(Utf8(description.pluginId), "{5D0B8C3E-91F4-4A27-B6E8-3C1D2F405A61}");
+    ASSERT_EQ(description.services.size(), 1u);
+    EXPECT_EQ(description.services[0].referencesKept, tried.referencesKept);
+  }
+  // The text without a terminator: its first kLongestText units, said once the null one is.
+  hosting::Host host;
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_LENDS_TEMPORARY_TEXTS_PLUGIN, host);
+  const hosting::Description description = loaded.plugin.Describe();
+  EXPECT_EQ(description.version, Text(hosting::kLongestText, 'x'));
+}
+
+// Eight threads, each with objects of its own and all with one shared, from a plugin none of them
+// has initialised yet: InitializePlugin comes once and before every Sort.
+TEST(HostingThreads, EightThreadsSortOnObjectsOfTheirOwnAndAShared) {
+  constexpr int kThreads = 8;
+  constexpr int kSorts = 50;
+  Probe probe;
+  const RecordSince since(probe.Record());
+  std::atomic<int> lines{0};
+  hosting::Host host;
+  host.OfferLog([](void* count, TextView) noexcept { ++*static_cast<std::atomic<int>*>(count); },
+                &lines);
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin);
+  hosting::SortService shared;
+  std::atomic<bool> sharedReady{false};
+  std::atomic<int> waiting{kThreads};
+  std::atomic<int> unsorted{0};
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&, thread] {
+      --waiting;
+      while (waiting.load() != 0) {
+      }
+      const hosting::SortService own = loaded.plugin.CreateSortService();
+      if (thread == 0) {
+        shared = loaded.plugin.CreateSortService();
+        sharedReady = true;
+      }
+      while (!sharedReady.load()) {
+      }
+      const hosting::SortService mine = shared;
+      for (int sort = 0; sort < kSorts; ++sort) {
+        std::int32_t values[] = {sort, thread, -sort, 7, 0};
+        own.Sort(values, 5);
+        std::int32_t others[] = {thread, -thread, sort};
+        mine.Sort(others, 3);
+        unsorted += values[0] > values[1] || values[3] > values[4] || others[0] > others[2];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(since.Initializations(), 1);
+  EXPECT_EQ(probe.Record().sortsUninitialized, 0);
+  EXPECT_EQ(unsorted, 0);
+  EXPECT_EQ(lines, kThreads * kSorts * 2);
+  shared = {};
+  loaded.plugin = {};
+  EXPECT_EQ(since.Uninitializations(), 1);
+  EXPECT_EQ(probe.Record().objects, 0);
+  ExpectBalanced(host);
+}
+
+TEST(HostingText, Utf8OfTheContractsTexts) {
+  struct Case {
+    Text text;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {QUORBELIX_TEXT("YES , I GET IT"), "YES , I GET IT"},
+      {QUORBELIX_TEXT("排序"), "排序"},
+      {Text{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+      {Text{'a', 0xD800, 'b'},
+       "a\xEF\xBF\xBD"
+       "b"},
+  };
+  for (const Case& one : cases) {
+    std::string out = ">";
+    EXPECT_TRUE(hosting::AppendUtf8(one.text, &out));
+    EXPECT_EQ(out, ">" + one.utf8);
+  }
+  EXPECT_FALSE(hosting::AppendUtf8(QUORBELIX_TEXT("x"), nullptr));
+}
+
+}  // namespace
+}  // namespace quorbelix::testing
