@@ -6,16 +6,24 @@
 #include "hosting/host_state.h"
 
 namespace quorbelix::hosting {
+namespace {
+
+// QuorbelixChar is wchar_t on Windows: the same code units, of another type.
+template <typename Unit>
+std::string Utf8(std::basic_string_view<Unit> text) {
+  if constexpr (std::is_same_v<Unit, char16_t>) {
+    return host::Utf8FromUtf16(text);
+  } else {
+    return host::Utf8FromUtf16(std::u16string(text.begin(), text.end()));
+  }
+}
+
+}  // namespace
 
 bool AppendUtf8(TextView text, std::string* out) noexcept {
   if (out == nullptr) return false;
   try {
-    // QuorbelixChar is wchar_t on Windows: the same code units, of another type.
-    if constexpr (std::is_same_v<QuorbelixChar, char16_t>) {
-      out->append(host::Utf8FromUtf16(text));
-    } else {
-      out->append(host::Utf8FromUtf16(std::u16string(text.begin(), text.end())));
-    }
+    out->append(Utf8(text));
     return true;
   } catch (const std::bad_alloc&) {
     return false;
