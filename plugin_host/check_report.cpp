@@ -74,7 +74,7 @@ std::string OutputNote(const CheckReport& report) {
 }  // namespace
 
 std::string TextReportHeader(const std::string& plugin) {
-  return "plugin-host check " + plugin + "\n";
+  return "plugin-host check " + EscapeForDisplay(plugin) + "\n";
 }
 
 const char* ValidatorVersion() {
@@ -93,7 +93,8 @@ std::string TextReportLines(const CheckReport& report, const ReportStyle& style)
     out +=
         " (round " + std::to_string(report.round) + ", seed " + std::to_string(report.seed) + ")";
   }
-  if (!report.result.detail.empty()) out += ": " + report.result.detail;
+  // A plugin's texts are in the detail and the trace: escaped, none can start a line of its own.
+  if (!report.result.detail.empty()) out += ": " + EscapeForDisplay(report.result.detail);
   out += "\n";
   if (report.pluginOutputBytes > 0) {
     out += "        " + OutputNote(report) + ":\n";
@@ -103,11 +104,11 @@ std::string TextReportLines(const CheckReport& report, const ReportStyle& style)
       std::string_view line = output.substr(0, end);
       output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      out += "        | " + EscapeControlBytes(line) + "\n";
+      out += "        | " + EscapeForDisplay(line) + "\n";
     }
   }
   if (style.trace) {
-    for (const std::string& line : report.trace) out += "        " + line + "\n";
+    for (const std::string& line : report.trace) out += "        " + EscapeForDisplay(line) + "\n";
   }
   return out;
 }

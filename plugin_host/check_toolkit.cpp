@@ -118,7 +118,7 @@ CheckResult Findings::Result(std::string passDetail) const {
 
 std::string Quoted(const std::string& text) {
   constexpr std::size_t kShown = 60;
-  const std::string quoted = "\"" + EscapeControlBytes(std::string_view(text).substr(0, kShown));
+  const std::string quoted = "\"" + EscapeForDisplay(std::string_view(text).substr(0, kShown));
   if (text.size() <= kShown) return quoted + "\"";
   return quoted + "...\" (" + std::to_string(text.size()) + " bytes)";
 }

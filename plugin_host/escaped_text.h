@@ -1,5 +1,7 @@
-// Text from outside (a plugin's, a user's) made fit for a one-line message: each control byte
-// written as \xNN, so that it can neither break the line nor drive the terminal.
+// Text from outside (a plugin's, a user's) made fit for a line of a message or a report: each
+// control byte (C0, DEL, and the C1 controls U+0080 to U+009F) and each byte that is not part of
+// well-formed UTF-8 written as \xNN, so that it can neither break the line, nor drive the
+// terminal, nor garble what follows it.
 #pragma once
 
 #include <string>
@@ -7,6 +9,6 @@
 
 namespace quorbelix::plugin_host {
 
-std::string EscapeControlBytes(std::string_view text);
+std::string EscapeForDisplay(std::string_view text);
 
 }  // namespace quorbelix::plugin_host

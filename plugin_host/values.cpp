@@ -33,10 +33,10 @@ std::optional<std::int32_t> ParseValue(std::string_view word) {
 
 namespace {
 
-// The word as a message shows it: cut after 40 bytes, control bytes escaped.
+// The word as a message shows it: cut after 40 bytes, control and stray bytes escaped.
 constexpr std::size_t kShown = 40;
 std::string Shown(std::string_view word) {
-  return "'" + EscapeControlBytes(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
+  return "'" + EscapeForDisplay(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
 }
 
 bool IsBlank(char character) {

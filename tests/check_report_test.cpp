@@ -150,6 +150,37 @@ TEST(TextReportTest, ThePluginsOutputUnderItsCheck) {
             std::string::npos);
 }
 
+// A plugin's texts in a detail, the trace and its output: no line of the report that they
+// influence starts anywhere but where the report starts it, and no control or stray byte is left.
+TEST(TextReportTest, ThePluginsTextsCannotStartALineOrDriveTheTerminal) {
+  const std::string forged = "x\nPASS  forged.check: fine\r\x1B[2J\xC2\x9B\xFF\xED\xA0\x80 演示";
+  CheckReport report =
+      Report("sort.report", Outcome::kFail, "", {"ILog[3] Write \"" + forged + "\""});
+  report.result.detail = "wrote \"" + forged + "\"";
+  report.pluginOutput = forged + "\n";
+  report.pluginOutputBytes = report.pluginOutput.size();
+  const std::string text =
+      plugin_host::TextReport("/p/" + forged, {report}, {false, true}, {42, 1});
+  const std::string shown =
+      "x\\x0APASS  forged.check: fine\\x0D\\x1B[2J\\xC2\\x9B\\xFF\\xED\\xA0\\x80 演示";
+  EXPECT_EQ(
+      text,
+      "plugin-host check /p/" + shown +
+          "\n"
+          "FAIL  sort.report: wrote \"" +
+          shown +
+          "\"\n"
+          "        the plugin wrote " +
+          std::to_string(report.pluginOutputBytes) +
+          " bytes on standard output or error:\n"
+          "        | x\n"
+          "        | PASS  forged.check: fine\\x0D\\x1B[2J\\xC2\\x9B\\xFF\\xED\\xA0\\x80 演示\n"
+          "        ILog[3] Write \"" +
+          shown +
+          "\"\n"
+          "1 check: 0 passed, 1 failed, 0 warnings, 0 not applicable; seed 42\n");
+}
+
 TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
   EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
             "{\n" + Preamble() +

@@ -55,7 +55,7 @@ TEST(ReadValuesTest, ReadsWhitespaceSeparatedWordsAndStopsAtTheFirstBadOne) {
   EXPECT_NE(error.find("'three'"), std::string::npos) << error;
 }
 
-TEST(ReadValuesTest, NamesTheLineOfABadWordAndEscapesItsControlBytes) {
+TEST(ReadValuesTest, NamesTheLineOfABadWordAndEscapesItsControlAndStrayBytes) {
   const struct {
     const char* input;
     const char* error;
@@ -63,6 +63,14 @@ TEST(ReadValuesTest, NamesTheLineOfABadWordAndEscapesItsControlBytes) {
       {"1 2\n3\n\n x 5", "line 4: 'x' is not a 32-bit integer"},
       {"7\n\x1A", "line 2: '\\x1A' is not a 32-bit integer"},
       {"1\r\n2\x01\x1B[31m\r\n", "line 2: '2\\x01\\x1B[31m' is not a 32-bit integer"},
+      // Bytes that are not UTF-8, and a C1 control (CSI) in UTF-8; other text is kept.
+      {"3\xFF\xC3 \xC2\x9B"
+       "2J",
+       "line 1: '3\\xFF\\xC3' is not a 32-bit integer"},
+      {"\xC2\x9B"
+       "2J",
+       "line 1: '\\xC2\\x9B2J' is not a 32-bit integer"},
+      {"中\xE4\xB8", "line 1: '中\\xE4\\xB8' is not a 32-bit integer"},
   };
   for (const auto& readCase : cases) {
     SCOPED_TRACE(readCase.error);
