@@ -34,21 +34,30 @@ struct Avx2Lanes {
   }
   QUORBELIX_KERNEL_INLINE static Vector Min(Vector a, Vector b) { return _mm256_min_epi32(a, b); }
   QUORBELIX_KERNEL_INLINE static Vector Max(Vector a, Vector b) { return _mm256_max_epi32(a, b); }
-  // a's upper half beside b's lower half, by a lane-pair permute; then one byte alignment in each
-  // half moves everything down one lane. Cheaper than a cross-lane permute and a blend.
+  // a's upper half beside b's lower half, by a lane-pair permute (3 cycles); then one byte
+  // alignment in each half (2) moves everything down one lane. Cheaper than a cross-lane permute
+  // and a blend.
+  QUORBELIX_KERNEL_INLINE static Vector CrossAhead(Vector a, Vector b) {
+    return _mm256_permute2x128_si256(a, b, 0x21);
+  }
+  QUORBELIX_KERNEL_INLINE static Vector ShiftInCrossed(Vector crossed, Vector a) {
+    return _mm256_alignr_epi8(crossed, a, 4);
+  }
   QUORBELIX_KERNEL_INLINE static Vector ShiftIn(Vector a, Vector b) {
-    return _mm256_alignr_epi8(_mm256_permute2x128_si256(a, b, 0x21), a, 4);
+    return ShiftInCrossed(CrossAhead(a, b), a);
   }
 };
 
 }  // namespace
 
 // The last few values go to the SSE4.1 kernel, whose shorter chains fill and drain sooner; every
-// processor with AVX2 has SSE4.1.
+// processor with AVX2 has SSE4.1. The 32-bit build's chain waits on its ring, so its crossing goes
+// a step ahead there (14% faster at 1 024 values and more); with 16 registers G 7 has none left
+// for it, and G 6 with it is slower than G 7 without.
 #if QUORBELIX_VECTOR_REGISTERS >= 16
 using Avx2Tiers = Tiers<Tier<7, 56>, Tier<6, 48>>;
 #else
-using Avx2Tiers = Tiers<Tier<3, 24>>;
+using Avx2Tiers = Tiers<Tier<3, 24, Crossing::kAStepAhead>>;
 #endif
 
 QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) {

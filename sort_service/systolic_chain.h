@@ -16,11 +16,21 @@
 // L - 1 - k / G. At every step each stage takes the value its predecessor passed on at the step
 // before: register g > 0 the one in the same lane of register g - 1; register 0 those of register
 // G - 1 moved down one lane, the next input value entering its top lane. What register G - 1
-// passed on from lane 0 leaves the chain finished, and goes straight to its place K positions
-// behind the value entering, in place. A step is 2G minimum and maximum instructions, one
-// one-lane alignment (the input value arrives broadcast as it is loaded) and one 32-bit store for
-// K decisions; the chain needs 2G + 1 registers and nothing is queued between steps, so the only
-// ring of latencies is the one around the registers.
+// passed on from lane 0 leaves the chain finished, and goes straight to its place D positions
+// behind the value entering, in place (D, the chain's depth in steps, is K but below). A step is
+// 2G minimum and maximum instructions, one one-lane alignment (the input value arrives broadcast
+// as it is loaded) and one 32-bit store for K decisions; the chain needs 2G + 1 registers and
+// nothing is queued between steps, so the only ring of latencies is the one around the
+// registers: G maximums and the alignment every G steps.
+//
+// Where the alignment crosses 128-bit lanes, the crossing is the slow part of it, and it need not
+// be on that ring (Crossing::kAStepAhead): the lanes that cross from one 128-bit quarter into the
+// one below (the top lane of each quarter of register 0, and the value entering) take what
+// register G - 1 passed on one step earlier, moved across by the step before, so that only an
+// in-lane alignment stays on the ring. Each crossing and the entering value then wait one step
+// more: the stages below each crossing run a step later, D is K + L / 4, and each stage still
+// sees the values in the loop's order, so every decision and the array stay the loop's own. The
+// chain holds one register more, 2G + 2.
 //
 // A kernel file defines QUORBELIX_KERNEL_TARGET, its instruction set's marker from
 // kernel_target.h, before including this header, and its lane traits in an unnamed namespace, so
@@ -34,6 +44,11 @@
 //   kOperationsPerRegister, kShiftOperations   for ShapeOf below
 //   ShiftIn(a, b)           a's lanes 1 ... L - 1 in lanes 0 ... L - 2, and Enter's lane of b in
 //                           lane L - 1
+//   CrossAhead(a, b), ShiftInCrossed(crossed, a)   for a kernel whose alignment crosses 128-bit
+//                           lanes and has a chain with the crossing ahead:
+//                           ShiftInCrossed(CrossAhead(a', b), a) is ShiftIn(a, b) but that the
+//                           top lane of each 128-bit quarter comes from a' (the top quarter's
+//                           from b), in kShiftOperations instructions as ShiftIn
 //   kEndsWrittenOut         whether Sweep writes out the fill's and the drain's K steps rather than
 //                           looping over them
 //   kPlacesByIndex          whether the running values go to their places by lane permutes at the
@@ -44,6 +59,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "sort_service/kernel_target.h"
@@ -58,12 +74,22 @@
 
 namespace quorbelix::exchange_sort {
 
+// Where a chain's alignment crosses 128-bit lanes: on the ring around its registers, or made a
+// step ahead (above).
+enum class Crossing { kOnTheRing, kAStepAhead };
+
 // The registers of a chain of kRegisters registers between two steps.
 template <class Lanes, std::size_t kRegisters>
 struct ChainRegisters {
   typename Lanes::Vector running[kRegisters];
   typename Lanes::Vector passedOn[kRegisters];  // what each register passed on at the last step
+  typename Lanes::Vector crossed;  // Crossing::kAStepAhead: CrossAhead at the last step
 };
+
+// A chain's depth: the steps from a value's entering to its leaving.
+template <class Lanes, std::size_t kRegisters, Crossing kCrossing>
+inline constexpr std::size_t kDepth = Lanes::kLanes* kRegisters +
+                                      (kCrossing == Crossing::kAStepAhead ? Lanes::kLanes / 4 : 0);
 
 // One stage's decision: it keeps the smaller value and passes on the larger.
 template <class Lanes>
@@ -77,14 +103,21 @@ QUORBELIX_KERNEL_INLINE void Decide(typename Lanes::Vector& running,
 // One step: `value` (from Enter, or the largest value) enters, and what leaves goes to *leavingTo
 // when kWrites. The highest register first, so that each takes what the one below passed on at
 // the step before.
-template <bool kWrites, class Lanes, std::size_t kRegisters, std::size_t... kFromTop>
+template <bool kWrites, Crossing kCrossing, class Lanes, std::size_t kRegisters,
+          std::size_t... kFromTop>
 QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
                                   typename Lanes::Vector value,
                                   [[maybe_unused]] std::int32_t* leavingTo,
                                   std::index_sequence<kFromTop...>) {
   const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
   if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
-  const typename Lanes::Vector entering = Lanes::ShiftIn(last, value);
+  typename Lanes::Vector entering;
+  if constexpr (kCrossing == Crossing::kAStepAhead) {
+    entering = Lanes::ShiftInCrossed(chain.crossed, last);
+    chain.crossed = Lanes::CrossAhead(last, value);
+  } else {
+    entering = Lanes::ShiftIn(last, value);
+  }
   (Decide<Lanes>(chain.running[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 2 - kFromTop]),
@@ -92,10 +125,10 @@ QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
   Decide<Lanes>(chain.running[0], chain.passedOn[0], entering);
 }
 
-template <bool kWrites, class Lanes, std::size_t kRegisters>
+template <bool kWrites, Crossing kCrossing, class Lanes, std::size_t kRegisters>
 QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
                                   typename Lanes::Vector value, std::int32_t* leavingTo) {
-  Step<kWrites>(chain, value, leavingTo, std::make_index_sequence<kRegisters - 1>());
+  Step<kWrites, kCrossing>(chain, value, leavingTo, std::make_index_sequence<kRegisters - 1>());
 }
 
 // Every register indexed by a constant, here and in the steps, so that the chain lives in
@@ -104,6 +137,7 @@ template <class Lanes, std::size_t kRegisters, std::size_t... kRegister>
 QUORBELIX_KERNEL_INLINE void Fill(ChainRegisters<Lanes, kRegisters>& chain,
                                   std::index_sequence<kRegister...>) {
   ((chain.running[kRegister] = chain.passedOn[kRegister] = Lanes::Largest()), ...);
+  chain.crossed = Lanes::Largest();
 }
 
 // Stage k's running value, the final value of position k, in lane L - 1 - k / G of register k % G.
@@ -165,7 +199,7 @@ template <class Lanes, std::size_t kRegisters, std::size_t... kStep>
 QUORBELIX_KERNEL_INLINE void FillWrittenOut(ChainRegisters<Lanes, kRegisters>& chain,
                                             const std::int32_t* from,
                                             std::index_sequence<kStep...>) {
-  (Step<false>(chain, Lanes::Enter(from + kStep), nullptr), ...);
+  (Step<false, Crossing::kOnTheRing>(chain, Lanes::Enter(from + kStep), nullptr), ...);
 }
 
 // The drain's K steps written out: step s enters the largest value and writes what leaves to
@@ -174,48 +208,81 @@ template <class Lanes, std::size_t kRegisters, std::size_t... kStep>
 QUORBELIX_KERNEL_INLINE void DrainWrittenOut(ChainRegisters<Lanes, kRegisters>& chain,
                                              std::int32_t* leavingTo,
                                              std::index_sequence<kStep...>) {
-  (Step<true>(chain, Lanes::Largest(), leavingTo + kStep), ...);
+  (Step<true, Crossing::kOnTheRing>(chain, Lanes::Largest(), leavingTo + kStep), ...);
+}
+
+// The largest value in memory, for the steps past the end of a chain with its crossing ahead:
+// there the value entering feeds only the crossing, off the ring, and held in a register through
+// the loop it would take one more than the 32-bit build has.
+inline constexpr std::int32_t kLargestValue = std::numeric_limits<std::int32_t>::max();
+
+// The value entering past the end: from a register on the ring; with the crossing ahead, loaded
+// at every step, through a pointer the optimiser cannot follow.
+template <class Lanes, Crossing kCrossing>
+QUORBELIX_KERNEL_INLINE typename Lanes::Vector PastTheEnd(const std::int32_t* largest) {
+  if constexpr (kCrossing == Crossing::kAStepAhead) return Lanes::Enter(largest);
+  return Lanes::Largest();
 }
 
 // Passes 0 ... K - 1 (K = L * kRegisters) of the exchange sort of first[0, length), in one walk;
 // `length` is at least K. Step s enters the value of position s (the largest value once past the
-// end) and writes what leaves to position s - K: the fill writes nothing, and the first K values
-// written are still the largest value, on positions 0 ... K - 1, which the running values take at
-// the end. Fill, walk and drain are one step in a loop each, so the code stays small; the 128-bit
-// kernels write out their fill and drain (kEndsWrittenOut), whose loops' branches and pointer
-// steps cost a short sort more there. Every position reached lies within the values: no index is
-// formed beyond `length`.
-template <class Lanes, std::size_t kRegisters>
+// end) and writes what leaves to position s - D (D = kDepth, at least K): the first D steps write
+// nothing, and the first K values written are still the largest value, on positions 0 ... K - 1,
+// which the running values take at the end. Fill, walk and drain are one step in a loop each, so
+// the code stays small; where the values are fewer than D, the steps between the last value's
+// entering and the first one's leaving write what leaves, the largest value too, to position 0.
+// The 128-bit kernels write out their fill and drain (kEndsWrittenOut), whose loops' branches and
+// pointer steps cost a short sort more there. Every position reached lies within the values: no
+// index is formed beyond `length`.
+template <class Lanes, std::size_t kRegisters, Crossing kCrossing>
 QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
   constexpr std::size_t kStages = Lanes::kLanes * kRegisters;
+  constexpr std::size_t kSteps = kDepth<Lanes, kRegisters, kCrossing>;
+  static_assert(kCrossing == Crossing::kOnTheRing || Lanes::kLanes > 4,
+                "a 128-bit alignment crosses no lanes");
   ChainRegisters<Lanes, kRegisters> chain;
   Fill(chain, std::make_index_sequence<kRegisters>());
   std::int32_t* const end = first + length;
   std::int32_t* read = first;
   if constexpr (Lanes::kEndsWrittenOut) {
+    static_assert(kSteps == kStages, "the written-out ends are those of a chain K steps deep");
     FillWrittenOut(chain, first, std::make_index_sequence<kStages>());
     read += kStages;
   } else {
-    for (std::int32_t* const filled = first + kStages; read != filled; ++read)
-      Step<false>(chain, Lanes::Enter(read), nullptr);
+    const std::size_t filling = kSteps > kStages && length < kSteps ? length : kSteps;
+    for (std::int32_t* const filled = first + filling; read != filled; ++read)
+      Step<false, kCrossing>(chain, Lanes::Enter(read), nullptr);
   }
-  for (; read != end; ++read) Step<true>(chain, Lanes::Enter(read), read - kStages);
+  for (; read != end; ++read) Step<true, kCrossing>(chain, Lanes::Enter(read), read - kSteps);
+  [[maybe_unused]] const std::int32_t* const largest =
+      QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(&kLargestValue);
+  if constexpr (kSteps > kStages) {
+    // A step that writes: without a store in the loop, GCC loads the largest value once before
+    // it, and has no register to keep it in.
+    for (std::size_t step = length; step < kSteps; ++step)
+      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(largest), first);
+  }
   if constexpr (Lanes::kEndsWrittenOut) {
     DrainWrittenOut(chain, end - kStages, std::make_index_sequence<kStages>());
   } else {
-    // A drain whose K steps the compiler cannot count: knowing them, GCC stores running values
-    // to the stack on every step, for the code after the loop.
-    std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(end - kStages);
-    for (; write != end; ++write) Step<true>(chain, Lanes::Largest(), write);
+    // A drain whose steps the compiler cannot count: knowing them, GCC stores running values to
+    // the stack on every step, for the code after the loop.
+    std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(
+        kSteps > kStages && length < kSteps ? first : end - kSteps);
+    for (; write != end; ++write)
+      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(largest), write);
   }
   StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
 
-// A chain of kRegistersOfTier registers, used while at least kMinimumLengthOfTier values remain.
-template <std::size_t kRegistersOfTier, std::size_t kMinimumLengthOfTier>
+// A chain of kRegistersOfTier registers, used while at least kMinimumLengthOfTier values remain,
+// its alignment's crossing where it measured fastest.
+template <std::size_t kRegistersOfTier, std::size_t kMinimumLengthOfTier,
+          Crossing kCrossingOfTier = Crossing::kOnTheRing>
 struct Tier {
   static constexpr std::size_t kRegisters = kRegistersOfTier;
   static constexpr std::size_t kMinimumLength = kMinimumLengthOfTier;
+  static constexpr Crossing kCrossing = kCrossingOfTier;
 };
 
 // A kernel's chains, longest first.
@@ -229,7 +296,7 @@ constexpr std::size_t LongestRegisters(Tiers<Longest, Shorter...>) {
 
 // From the lane traits' operation counts:
 //   kOperationsPerRegister  the vector instructions of one register's decision (0: not a vector)
-//   kShiftOperations        those of ShiftIn
+//   kShiftOperations        those of ShiftIn, or of CrossAhead and ShiftInCrossed
 // The shape of a kernel's longest chain.
 template <class Lanes, class KernelTiers>
 constexpr ChainShape LongestShapeOf() {
@@ -244,7 +311,7 @@ QUORBELIX_KERNEL_INLINE bool SweepIfLongEnough(std::int32_t* first, std::size_t 
   static_assert(OneTier::kMinimumLength >= Lanes::kLanes * OneTier::kRegisters,
                 "a sweep never starts past the last value");
   if (length < OneTier::kMinimumLength) return false;
-  Sweep<Lanes, OneTier::kRegisters>(first, length);
+  Sweep<Lanes, OneTier::kRegisters, OneTier::kCrossing>(first, length);
   *stages = Lanes::kLanes * OneTier::kRegisters;
   return true;
 }
