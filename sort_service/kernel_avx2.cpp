@@ -1,4 +1,8 @@
 // The AVX2 kernel: the systolic chain in registers of 8 lanes.
+//
+// Built twice from this one source: into the library, and for the tests with
+// QUORBELIX_32_BIT_CHAINS, the chains of the 32-bit build in any build, so that the 64-bit legs
+// and their sanitizers run those chains too.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -54,22 +58,28 @@ struct Avx2Lanes {
 // processor with AVX2 has SSE4.1. The 32-bit build's chain waits on its ring, so its crossing goes
 // a step ahead there (14% faster at 1 024 values and more); with 16 registers G 7 has none left
 // for it, and G 6 with it is slower than G 7 without.
-#if QUORBELIX_VECTOR_REGISTERS >= 16
+#if QUORBELIX_VECTOR_REGISTERS >= 16 && !defined(QUORBELIX_32_BIT_CHAINS)
 using Avx2Tiers = Tiers<Tier<7, 56>, Tier<6, 48>>;
 #else
 using Avx2Tiers = Tiers<Tier<3, 24, Crossing::kAStepAhead>>;
 #endif
 
+#if defined(QUORBELIX_32_BIT_CHAINS)
+QUORBELIX_KERNEL_TARGET void SortAvx2With32BitChains(std::int32_t* values, std::int32_t count) {
+#else
 QUORBELIX_KERNEL_TARGET void SortAvx2(std::int32_t* values, std::int32_t count) {
+#endif
   if (count < 2) return;
   const std::size_t all = static_cast<std::size_t>(count);
   const std::size_t done = SweepWhileLongEnough<Avx2Lanes>(values, all, Avx2Tiers());
   SortSse41(values + done, static_cast<std::int32_t>(all - done));
 }
 
+#if !defined(QUORBELIX_32_BIT_CHAINS)
 ChainShape Avx2Chain() {
   return LongestShapeOf<Avx2Lanes, Avx2Tiers>();
 }
+#endif
 
 }  // namespace quorbelix::exchange_sort
 

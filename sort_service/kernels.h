@@ -32,6 +32,11 @@ ChainShape Avx512Chain();
 // library.
 void SortAvx512Emulated(std::int32_t* values, std::int32_t count);
 
+// The AVX2 kernel with the 32-bit build's chains (their crossing a step ahead), built into the
+// tests of either build so that the 64-bit legs and their sanitizers run them too. Not in the
+// library.
+void SortAvx2With32BitChains(std::int32_t* values, std::int32_t count);
+
 // The passes of the exchange sort over `count` values with the running value in a register, one
 // decision at a time: for the few values left where a chain would be longer than they are.
 void SortByRegisterLoop(std::int32_t* values, std::size_t count);

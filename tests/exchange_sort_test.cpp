@@ -1,8 +1,8 @@
-// The exchange sort's kernels, each forced (AVX-512F also through SIMDe's emulation), and the one
-// ExchangeSort chooses: every kernel leaves exactly the array the straightforward double loop
-// leaves, on every size from 0 to past three of the longest chains and sampled larger ones, for
-// every shape of input, and touches nothing outside the values it is given. Then the choice of the
-// kernel, and the plan of a sweep at the largest count.
+// The exchange sort's kernels, each forced (AVX-512F also through SIMDe's emulation, AVX2 also with
+// the 32-bit build's chains), and the one ExchangeSort chooses: every kernel leaves exactly the
+// array the straightforward double loop leaves, on every size from 0 to past three of the longest
+// chains and sampled larger ones, for every shape of input, and touches nothing outside the values
+// it is given. Then the choice of the kernel, and the plan of a sweep at the largest count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +69,8 @@ std::vector<Sorter> Sorters() {
   // It finishes with the AVX2 kernel, as the real one does.
   sorters.push_back({"avx512_emulated", exchange_sort::CanRun(InstructionSet::kAvx2),
                      exchange_sort::SortAvx512Emulated});
+  sorters.push_back({"avx2_32_bit_chains", exchange_sort::CanRun(InstructionSet::kAvx2),
+                     exchange_sort::SortAvx2With32BitChains});
   sorters.push_back({"chosen", true, ExchangeSort});
   return sorters;
 }
