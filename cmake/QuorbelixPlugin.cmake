@@ -21,7 +21,9 @@ function(quorbelix_add_plugin name)
               GetCppObject)
   add_library(${name} MODULE ${plugin_SOURCES})
   target_link_libraries(${name} PRIVATE Quorbelix::headers)
-  set_target_properties(${name} PROPERTIES PREFIX "")
+  # The export list alone decides what leaves the library, whatever visibility the project sets.
+  set_target_properties(${name} PROPERTIES PREFIX "" C_VISIBILITY_PRESET default
+                                           CXX_VISIBILITY_PRESET default)
   if(WIN32)
     list(JOIN exports "\n  " listed)
     set(definitions ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)

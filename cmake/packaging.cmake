@@ -1,5 +1,5 @@
 # What a user of the library installs: the library, plugin-host beside it (it loads the library it
-# finds next to itself), the contract's headers, the examples (a host and a plugin in C), and for
+# finds next to itself), the contract's headers, the examples (a host and a plugin in C, a plugin in C++), and for
 # CMake and pkg-config users the package files. The Windows zip holds the same under one folder
 # named for the version: the DLL, plugin-host.exe, include/, examples/, the CMake package with the
 # import library it names (so that the examples' CMakeLists.txt work from the zip alone), the
@@ -40,6 +40,7 @@ install(TARGETS QuorbelixHostCheck
         RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
         LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/c_plugin
+                  ${PROJECT_SOURCE_DIR}/examples/cpp_plugin
         DESTINATION ${quorbelix_example_directory} COMPONENT examples)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-zip-README.txt RENAME README.txt

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/export_spelling.h"
 #include "host/recording_host.h"
 #include "host/stack_balance.h"
+#include "platform/dynamic_library.h"
 #include "plugin_host/check_toolkit.h"
 
 namespace quorbelix::plugin_host {
@@ -22,7 +24,9 @@ const std::vector<const char*> kExports = {"InitializePlugin", "UninitializePlug
 CheckResult ExportsResolve(const CheckContext& context) {
   const std::vector<std::string> missing = MissingExportNames(context.library, kExports);
   if (!missing.empty()) return Fail("not exported: " + context.library.DescribeMissing(missing));
-  return Pass("all six found by name");
+  const std::string beside = host::SpellingsBesideNote({kExports.begin(), kExports.end()},
+                                                       ExportedNames(context.library.handle()));
+  return Pass("all six found by name" + (beside.empty() ? "" : "; warning: " + beside));
 }
 
 // The findings of a check that measures every export begin with the missing ones, named once;
