@@ -9,6 +9,12 @@
 # the toolchain has it static (MinGW: -static; MSVC: the static C runtime), so a host on a plain
 # Windows loads the DLL with nothing beside it.
 #
+# After each link the library's exports are read with the toolchain's nm (ELF) or objdump (PE):
+# unless the six plain names are there, the build fails, naming the C++ names found in their place
+# (the functions lack extern "C"), and the library is removed; a decorated or C++ name exported
+# beside a plain one is a warning (QuorbelixExportCheck.cmake). MSVC's linker, which has neither
+# tool, already fails on a name the module-definition file lists and the sources do not define.
+#
 # The sources define the six functions, each with QUORBELIX_CALL: InitializePlugin,
 # UninitializePlugin, ServiceStart, ServiceStop, GetPluginInfo and GetCppObject.
 function(quorbelix_add_plugin name)
@@ -44,4 +50,18 @@ function(quorbelix_add_plugin name)
     target_link_options(${name} PRIVATE -Wl,--version-script=${script})
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script})
   endif()
+  if(NOT WIN32 AND CMAKE_NM)
+    set(reader nm)
+    set(tool ${CMAKE_NM})
+  elseif(WIN32 AND CMAKE_OBJDUMP)
+    set(reader objdump)
+    set(tool ${CMAKE_OBJDUMP})
+  else()
+    return()
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DREADER=${reader}
+                             -DTOOL=${tool}
+                             -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuorbelixExportCheck.cmake
+                     VERBATIM)
 endfunction()

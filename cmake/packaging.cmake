@@ -58,7 +58,8 @@ else()
 endif()
 
 # find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::plugin, Quorbelix::plugin-host. The
-# version file also turns away a build for another pointer size.
+# version file also turns away a build for another pointer size. Beside it the MinGW-w64 toolchain
+# file, for a Windows build of one's own from Linux.
 include(CMakePackageConfigHelpers)
 set(quorbelix_package_directory ${quorbelix_library_directory}/cmake/Quorbelix)
 install(EXPORT QuorbelixTargets NAMESPACE Quorbelix:: DESTINATION ${quorbelix_package_directory}
@@ -68,6 +69,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cm
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixPlugin.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixChecks.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/QuorbelixExportCheck.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-i686.cmake
               ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
         DESTINATION ${quorbelix_package_directory} COMPONENT development)
 # pkg-config, for the headers alone; relative to the file's own place, so the prefix can move.

@@ -8,6 +8,10 @@
 # quorbelix_tests_use_wine_prefix(): gives every test of the calling folder that prefix and the
 # fixture; each folder that adds tests calls it after its last add_test. Elsewhere it does nothing.
 set(quorbelix_wine_environment "")
+if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The Windows build's tests run under Wine, which is not found "
+                      "(Debian: wine; scripts/install-dependencies win32)")
+endif()
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(QUORBELIX_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix CACHE PATH
       "The Wine prefix the tests run in")

@@ -1,10 +1,10 @@
 # The zip for Windows users holds, under one folder named for the version, the library,
 # plugin-host, the contract's headers, the examples, the CMake package and README.txt, and nothing
 # else. Unpacked, README.txt's commands work as written: those for a POSIX shell run through sh
-# (with wine before each program, as it says for Linux), those for cmd through Wine's cmd; and the
-# examples' CMakeLists.txt build against the zip's own package.
-#   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DC_COMPILER=... -DEMULATOR=a|b
-#   -DTOOLCHAIN_FILE=... -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
+# (with wine before each program and the zip's own toolchain file for CMake, as it says for Linux),
+# those for cmd through Wine's cmd; and the examples' CMakeLists.txt build against the zip's own
+# package, their tests run by ctest under the Wine that toolchain file finds.
+#   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/c_host/output.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
@@ -37,11 +37,13 @@ set(expected
     Quorbelix.dll QuorbelixHostCheck.dll README.txt docs/host-checker.md docs/validator.md
     docs/writing-a-plugin.md
     examples/c_host/CMakeLists.txt examples/c_host/c_host.c examples/c_plugin/CMakeLists.txt
-    examples/c_plugin/c_plugin.c examples/c_plugin/c_plugin.def include/quorbelix/conventions.h
+    examples/c_plugin/c_plugin.c examples/c_plugin/c_plugin.def examples/cpp_plugin/CMakeLists.txt
+    examples/cpp_plugin/cpp_plugin.cpp include/quorbelix/conventions.h
     include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp
     lib/libQuorbelix.dll.a lib/cmake/Quorbelix/QuorbelixConfig.cmake
     lib/cmake/Quorbelix/QuorbelixConfigVersion.cmake lib/cmake/Quorbelix/QuorbelixPlugin.cmake
-    lib/cmake/Quorbelix/QuorbelixChecks.cmake
+    lib/cmake/Quorbelix/QuorbelixChecks.cmake lib/cmake/Quorbelix/QuorbelixExportCheck.cmake
+    lib/cmake/Quorbelix/mingw-w64-i686.cmake
     lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
     plugin-host.exe share/pkgconfig/quorbelix.pc)
 list(TRANSFORM expected PREPEND "${PACKAGE_FOLDER}/")
@@ -78,18 +80,25 @@ readme_commands("a POSIX shell" posix_commands)
 readme_commands("cmd" cmd_commands)
 list(LENGTH posix_commands posix_count)
 list(LENGTH cmd_commands cmd_count)
-if(posix_count LESS 8 OR NOT posix_count EQUAL cmd_count)
+if(posix_count LESS 12 OR NOT posix_count EQUAL cmd_count)
   message(FATAL_ERROR "README.txt gives ${posix_count} POSIX and ${cmd_count} cmd commands, "
-                      "expected the same 8 or more: '${posix_commands}' '${cmd_commands}'")
+                      "expected the same 12 or more: '${posix_commands}' '${cmd_commands}'")
 endif()
+# The toolchain file README.txt says to add to CMake's lines from Linux.
+file(READ "${folder}/README.txt" readme_text)
+if(NOT readme_text MATCHES "From Linux, add (\"-DCMAKE_TOOLCHAIN_FILE=[^\"]+\")")
+  message(FATAL_ERROR "README.txt names no toolchain file to add from Linux")
+endif()
+set(toolchain_option "${CMAKE_MATCH_1}")
 # Each POSIX line as written, with what README.txt says to add on Linux: Wine before a program, the
 # toolchain file for CMake; and warnings as errors.
 string(REPLACE ";" " " emulator_words "${EMULATOR}")
+set(strict_flags "-Wall -Wextra -pedantic -Werror")
 foreach(command IN LISTS posix_commands)
   string(REPLACE "-pedantic " "-pedantic -Werror " command "${command}")
   string(REGEX REPLACE "^\\./" "${emulator_words} ./" command "${command}")
   string(REGEX REPLACE "^cmake -S .*$"
-         "\\0 -G Ninja -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} '-DCMAKE_C_FLAGS=-Wall -Wextra -pedantic -Werror'"
+         "\\0 ${toolchain_option} -G Ninja '-DCMAKE_C_FLAGS=${strict_flags}' '-DCMAKE_CXX_FLAGS=${strict_flags}'"
          command "${command}")
   run("README.txt's '${command}'" IN "${folder}" COMMAND sh -c "${command}")
   if(command MATCHES "plugin-host.exe check" AND
@@ -101,15 +110,18 @@ quorbelix_check_c_host_output("${folder}/c_host.exe" "${folder}/Quorbelix.dll" "
                               ON "${WORK_DIRECTORY}/run")
 # The examples' own tests, in the build folders README.txt's CMake lines made: the host on the zip's
 # DLL, plugin-host check on the plugin.
-foreach(example c_host c_plugin)
+foreach(example c_host c_plugin cpp_plugin)
   string(REPLACE "_" "-" folder_name "build-${example}")
   run("examples/${example}'s own test from the zip" IN "${folder}/${folder_name}"
       COMMAND ctest --output-on-failure --no-tests=error)
 endforeach()
-# The lines that run a program in cmd, through Wine's cmd (the compiler's and CMake's lines are
-# the POSIX ones but for the current folder's name).
+# The lines that run a program in cmd, through Wine's cmd; the compilers' lines are the POSIX ones,
+# and CMake's are but for the current folder's name.
 foreach(command IN LISTS cmd_commands)
-  if(NOT command MATCHES "^(i686-w64-mingw32-gcc|cmake) ")
+  if(command MATCHES "^i686-w64-mingw32-" AND NOT command IN_LIST posix_commands)
+    message(FATAL_ERROR "README.txt's cmd line '${command}' is none of its POSIX lines")
+  endif()
+  if(NOT command MATCHES "^(i686-w64-mingw32-g(cc|\\+\\+)|cmake) ")
     run("README.txt's cmd line '${command}'" IN "${folder}" COMMAND ${EMULATOR} cmd /c "${command}")
     if(NOT run_output MATCHES "(Sorted: -1 3 3 5|35 checks: 35 passed, 0 failed)[^\n]*\n$")
       message(FATAL_ERROR "'${command}' in cmd printed:\n${run_output}")
