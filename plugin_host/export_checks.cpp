@@ -26,7 +26,7 @@ CheckResult ExportsResolve(const CheckContext& context) {
   if (!missing.empty()) return Fail("not exported: " + context.library.DescribeMissing(missing));
   const std::string beside = host::SpellingsBesideNote({kExports.begin(), kExports.end()},
                                                        ExportedNames(context.library.handle()));
-  return Pass("all six found by name" + (beside.empty() ? "" : "; warning: " + beside));
+  return WithWarnings(Pass("all six found by name"), beside);
 }
 
 // The findings of a check that measures every export begin with the missing ones, named once;
