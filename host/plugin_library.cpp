@@ -4,6 +4,7 @@
 
 #include "host/export_spelling.h"
 #include "platform/dynamic_library.h"
+#include "platform/file.h"
 
 namespace quorbelix::host {
 namespace {
@@ -31,13 +32,13 @@ LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
   // A loader handed a FIFO waits for a writer; one handed a directory or a device says little.
   const std::string kind = NotARegularFile(path);
   if (!kind.empty()) {
-    *error = "cannot load plugin library '" + path + "': it is " + kind + ", not a file";
+    *error = NotLoadedMessage(path, "it is " + kind + ", not a file");
     return LoadOutcome::kNotLoaded;
   }
   std::string reason;
   library_ = OpenDynamicLibrary(path, &reason);
   if (library_ == nullptr) {
-    *error = "cannot load plugin library '" + path + "': " + reason;
+    *error = NotLoadedMessage(path, reason);
     return LoadOutcome::kNotLoaded;
   }
   std::vector<std::string> missing;
@@ -62,6 +63,10 @@ std::string PluginLibrary::DescribeMissing(const std::vector<std::string>& missi
   std::string list;
   for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + name;
   return list + OtherSpellingsNote(missing, ExportedNames(library_));
+}
+
+std::string PluginLibrary::NotLoadedMessage(const std::string& path, const std::string& reason) {
+  return "cannot load plugin library '" + AbsolutePath(path) + "': " + reason;
 }
 
 std::string PluginLibrary::DefaultPath() {

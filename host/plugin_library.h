@@ -39,6 +39,8 @@ class PluginLibrary {
   // (host/export_spelling.h).
   std::string DescribeMissing(const std::vector<std::string>& missing) const;
 
+  // "cannot load plugin library 'PATH': REASON", the library named in full as Load names it.
+  static std::string NotLoadedMessage(const std::string& path, const std::string& reason);
   // The project's own plugin, built beside the running program.
   static std::string DefaultPath();
 

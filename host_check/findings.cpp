@@ -1,6 +1,7 @@
 #include "host_check/findings.h"
 
 #include "host/json_text.h"
+#include "platform/file.h"
 #include "platform/report_output.h"
 
 namespace quorbelix::host_check {
@@ -72,7 +73,7 @@ Findings& Findings::Instance() {
   return findings;
 }
 
-Findings::Findings() : fileNamed_(ReportFileNamed(kReportVariable)) {
+Findings::Findings() : reportPath_(ReportFilePath(kReportVariable)) {
   for (std::size_t index = 0; index < kCheckCount; ++index)
     verdicts_[index].detail = kChecks[index].untilSeen;
 }
@@ -169,17 +170,18 @@ void Findings::Complete() {
   WriteDiagnosticLine(std::string(kLinePrefix) + std::to_string(kCheckCount) + " checks, " +
                           std::to_string(failed) + " failed, " + std::to_string(warned) +
                           " warnings, after " + std::to_string(callCount_) + " calls of the host",
-                      fileNamed_);
+                      !reportPath_.empty());
 }
 
 void Findings::WriteReportFile() {
-  if (!fileNamed_ || ReplaceReportFile(kReportVariable, DocumentLocked()) || reportFileFailed_)
-    return;
+  if (reportPath_.empty()) return;
+  const std::string why = ReplaceWholeFile(reportPath_, DocumentLocked());
+  if (why.empty() || reportFileFailed_) return;
   // Said once, on the channel that otherwise stays quiet while a report file is named.
   reportFileFailed_ = true;
-  WriteDiagnosticLine(
-      std::string(kLinePrefix) + "cannot write the report file that " + kReportVariable + " names",
-      false);
+  WriteDiagnosticLine(std::string(kLinePrefix) + "cannot write the report file '" + reportPath_ +
+                          "' that " + kReportVariable + " names: " + why,
+                      false);
 }
 
 void Findings::Publish(Check check) {
@@ -189,7 +191,7 @@ void Findings::Publish(Check check) {
     WriteDiagnosticLine(std::string(kLinePrefix) +
                             (verdict.outcome == Outcome::kFail ? "FAIL " : "WARNING ") +
                             CheckName(check) + ": " + verdict.detail,
-                        fileNamed_);
+                        !reportPath_.empty());
   }
 }
 

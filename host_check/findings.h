@@ -99,7 +99,7 @@ class Findings {
   std::vector<std::string> calls_;  // the first kKeptCalls, for the report
   unsigned long long callCount_ = 0;
   bool complete_ = false;
-  bool fileNamed_ = false;  // read once, as the library loads
+  std::string reportPath_;  // read once, as the library loads; empty when none is named
   bool reportFileFailed_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "hosting/module.h"
 #include "platform/dynamic_library.h"
+#include "platform/file.h"
 
 namespace quorbelix::hosting {
 namespace detail {

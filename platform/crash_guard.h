@@ -12,4 +12,10 @@ namespace quorbelix {
 // `*doing` may be pointed elsewhere at any time. [call once, before the plugin runs]
 void EndProcessOnCrash(const char* prefix, const char* const volatile* doing, int status);
 
+// For a stage whose crash is no crash of the plugin's code, the loader mapping its library (a
+// library that crashes the loader does not load): until this is called again with null, a crash
+// ends the process with `line`, ": " and what happened, and with `status`, in place of the above.
+// `line` must live until then. [after EndProcessOnCrash]
+void EndProcessOnCrashInstead(const char* line, int status);
+
 }  // namespace quorbelix

@@ -10,10 +10,6 @@ namespace quorbelix {
 // `path` made absolute against the current folder, so that a relative path names the file there and
 // never one the loader would find by its own search order; unchanged when it cannot be.
 std::string AbsolutePath(const std::string& path);
-// What `path` is when it is there and is not a regular file, for a message: "a directory", "a
-// FIFO", "a device", "a socket"; empty for a regular file and for one that is not there (the loader
-// says so). Reads nothing of what it names, so a FIFO cannot block it.
-std::string NotARegularFile(const std::string& path);
 // The loaded library, or null with `*error` saying why: on Windows, when a DLL the library imports
 // cannot be found, which one.
 void* OpenDynamicLibrary(const std::string& path, std::string* error);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/plugin_library.h"
 #include "host/recording_host.h"
 #include "platform/crash_guard.h"
 #include "platform/dynamic_library.h"
@@ -87,6 +88,12 @@ int UsageError(const std::string& message) {
 
 int OutputNotWritten() {
   std::cerr << "plugin-host check: cannot write standard output\n";
+  return kOutputNotWritten;
+}
+
+int JunitNotWritten(const std::string& path, const std::string& why) {
+  std::cerr << "plugin-host check: cannot write the JUnit report to '" << path << "': " << why
+            << "\n";
   return kOutputNotWritten;
 }
 
@@ -189,13 +196,6 @@ void Shuffle(std::vector<const Check*>* order, std::uint64_t seed) {
   }
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-  std::FILE* const file = OpenFileForWriting(path);
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 int RunCheckCommand(const std::vector<std::string>& arguments) {
@@ -243,7 +243,13 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   std::optional<Declared> declared;
   if (options.inProcess) {
     const Watchdog watchdog(options.timeoutMilliseconds, "learning the plugin's description");
-    declared = LearnInThisProcess(options.pluginPath, &undescribedWhy, &loaded);
+    // A library that crashes the loader does not load: one line and the status that says so.
+    const std::string loaderCrashed =
+        "plugin-host check: " +
+        host::PluginLibrary::NotLoadedMessage(options.pluginPath, "loading it crashed");
+    EndProcessOnCrashInstead(loaderCrashed.c_str(), kLibraryNotLoaded);
+    declared = LearnInThisProcess(options.pluginPath, &undescribedWhy, &loaded,
+                                  [] { EndProcessOnCrashInstead(nullptr, 0); });
   } else {
     declared = LearnInChild(options, program, &undescribedWhy, &loaded);
   }
@@ -256,7 +262,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
       load.name = "plugin.loads";
       load.result = {Outcome::kFail, undescribedWhy};
       load.seed = run.seed;
-      WriteFile(options.junitPath, JunitReport(options.pluginPath, {load}, run));
+      const std::string why =
+          ReplaceWholeFile(options.junitPath, JunitReport(options.pluginPath, {load}, run));
+      // Said, but the status stays the one that tells why nothing ran.
+      if (!why.empty()) JunitNotWritten(options.junitPath, why);
     }
     return kLibraryNotLoaded;
   }
@@ -304,11 +313,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return report.result.outcome == Outcome::kFail;
   });
   const int status = anyFailed ? kSomeFailed : kAllPassed;
-  if (!options.junitPath.empty() &&
-      !WriteFile(options.junitPath, JunitReport(options.pluginPath, reports, run))) {
-    std::cerr << "plugin-host check: cannot write the JUnit report to '" << options.junitPath
-              << "'\n";
-    return kOutputNotWritten;
+  if (!options.junitPath.empty()) {
+    const std::string why =
+        ReplaceWholeFile(options.junitPath, JunitReport(options.pluginPath, reports, run));
+    if (!why.empty()) return JunitNotWritten(options.junitPath, why);
   }
   if (textInProcess) return Written(TextReportSummary(reports, run), status);
   return Written(options.json ? JsonReport(options.pluginPath, reports, style, run)

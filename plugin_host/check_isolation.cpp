@@ -27,9 +27,10 @@ CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
 }
 
 std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,
-                                           bool* loaded) {
+                                           bool* loaded, void (*loaderDone)()) {
   host::PluginLibrary library;
   *loaded = library.Load(pluginPath, why) != host::LoadOutcome::kNotLoaded;
+  loaderDone();
   if (!*loaded) return std::nullopt;
   if (library.exports().GetPluginInfo == nullptr) {
     *why = "GetPluginInfo is not exported";
@@ -91,7 +92,8 @@ void ServeParent(const CheckOptions& options) {
   ServeParent(options);
   std::string why;
   bool loaded = false;
-  const std::optional<Declared> declared = LearnInThisProcess(options.pluginPath, &why, &loaded);
+  const std::optional<Declared> declared = LearnInThisProcess(
+      options.pluginPath, &why, &loaded, [] { SendToParent(ChildMessage::kLoaderDone, ""); });
   if (!loaded) SendToParent(ChildMessage::kNotLoaded, why);
   if (!declared) {
     SendToParent(ChildMessage::kResult, std::string(OutcomeName(Outcome::kFail)) + " " + why);
@@ -117,6 +119,7 @@ struct ChildRun {
   Declared declared;
   std::string notLoaded;  // why the library did not load, when it did not
   bool outOfMemory = false;
+  bool loaderDone = false;
 };
 
 ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -145,6 +148,9 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         break;
       case ChildMessage::kOutOfMemory:
         run.outOfMemory = true;
+        break;
+      case ChildMessage::kLoaderDone:
+        run.loaderDone = true;
         break;
       case ChildMessage::kResult:
         for (Outcome outcome :
@@ -196,9 +202,13 @@ std::optional<Declared> LearnInChild(const CheckOptions& options, const std::str
   const ChildRun run =
       RunChild(program, ChildArguments(nullptr, options.pluginPath, std::nullopt, ""),
                options.timeoutMilliseconds);
-  *loaded = run.notLoaded.empty();
-  if (!*loaded) {
+  // A child that never heard back from the loader did not load the library, whatever ended it.
+  *loaded = run.notLoaded.empty() && run.loaderDone;
+  if (!run.notLoaded.empty()) {
     *why = run.notLoaded;
+  } else if (!run.loaderDone) {
+    *why = host::PluginLibrary::NotLoadedMessage(
+        options.pluginPath, "loading it " + WhatWentWrong(run, options.timeoutMilliseconds));
   } else if (!run.result && !run.unlistedCall.empty()) {
     *why = "GetPluginInfo called " + run.unlistedCall + ", which the contract does not list";
   } else if (!run.result) {

@@ -21,8 +21,10 @@ CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
                              const std::string& undescribedWhy, const CheckSettings& settings);
 
 // What the plugin declares, or why it cannot be told; `*loaded` says whether the library loaded.
+// `loaderDone` is called once the loader is done with the library, before anything of it is
+// called, so that a crash in the loader can be told from one in the plugin's code.
 std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,
-                                           bool* loaded);
+                                           bool* loaded, void (*loaderDone)());
 
 // The child's side: does the work and sends the result, then ends the process.
 [[noreturn]] void RunOneForParent(const Check& check, const CheckOptions& options);

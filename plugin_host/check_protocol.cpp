@@ -18,6 +18,7 @@ constexpr Tag kTags[] = {
     {ChildMessage::kDeclaredSortService, "declared-sort-service"},
     {ChildMessage::kNotLoaded, "not-loaded"},
     {ChildMessage::kOutOfMemory, "out-of-memory"},
+    {ChildMessage::kLoaderDone, "loader-done"},
 };
 
 std::string Escape(std::string_view text) {

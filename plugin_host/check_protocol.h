@@ -20,6 +20,7 @@ enum class ChildMessage {
   kDeclaredSortService,  // one of those whose interface is ISortService
   kNotLoaded,            // the library did not load, and why
   kOutOfMemory,          // the child ran out of memory and ends; no text
+  kLoaderDone,           // the loader returned (loaded or not): a crash from here is the plugin's
 };
 
 // The line for one message, without its line end.

@@ -184,7 +184,14 @@ int Run(const Options& options) {
   const std::string path = options.pluginPath.empty()
                                ? quorbelix::host::PluginLibrary::DefaultPath()
                                : options.pluginPath;
+  // A library that crashes the loader (a file cut short, a table pointing outside the image) is
+  // one that does not load: none of its code has been called.
+  const std::string loaderCrashed =
+      "plugin-host: " +
+      quorbelix::host::PluginLibrary::NotLoadedMessage(path, "loading it crashed");
+  quorbelix::EndProcessOnCrashInstead(loaderCrashed.c_str(), kLibraryNotLoaded);
   hosting::Loaded loaded = hosting::Load(path, host);
+  quorbelix::EndProcessOnCrashInstead(nullptr, 0);
   switch (loaded.failure.stage) {
     case hosting::LoadStage::kLoaded:
       break;

@@ -16,6 +16,9 @@ constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 const char* linePrefix = "";
 const char* const volatile* currentDoing = nullptr;
 int endStatus = 1;
+// Set by EndProcessOnCrashInstead; the status first, so that a handler that sees the line sees it.
+const char* volatile insteadLine = nullptr;
+volatile sig_atomic_t insteadStatus = 1;
 // Each signal's description, made before any signal can come: strsignal may not be called in a
 // handler.
 char descriptions[kSignalCount][64];
@@ -36,12 +39,17 @@ void OnSignal(int signal) {
   for (std::size_t index = 0; index < kSignalCount; ++index) {
     if (kSignals[index] == signal) description = descriptions[index];
   }
-  WriteAll(linePrefix);
-  WriteAll(currentDoing != nullptr && *currentDoing != nullptr ? *currentDoing : "");
+  const char* const instead = insteadLine;
+  if (instead != nullptr) {
+    WriteAll(instead);
+  } else {
+    WriteAll(linePrefix);
+    WriteAll(currentDoing != nullptr && *currentDoing != nullptr ? *currentDoing : "");
+  }
   WriteAll(": ");
   WriteAll(description);
   WriteAll("\n");
-  _exit(endStatus);
+  _exit(instead != nullptr ? insteadStatus : endStatus);
 }
 
 }  // namespace
@@ -64,6 +72,11 @@ void EndProcessOnCrash(const char* prefix, const char* const volatile* doing, in
     sigemptyset(&action.sa_mask);
     sigaction(kSignals[index], &action, nullptr);
   }
+}
+
+void EndProcessOnCrashInstead(const char* line, int status) {
+  insteadStatus = status;
+  insteadLine = line;
 }
 
 }  // namespace quorbelix

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,16 +16,6 @@ std::string AbsolutePath(const std::string& path) {
   char folder[PATH_MAX];
   if (getcwd(folder, sizeof folder) == nullptr) return path;
   return std::string(folder) + "/" + path;
-}
-
-std::string NotARegularFile(const std::string& path) {
-  struct stat kind {};
-  if (stat(path.c_str(), &kind) != 0 || S_ISREG(kind.st_mode)) return {};
-  if (S_ISDIR(kind.st_mode)) return "a directory";
-  if (S_ISFIFO(kind.st_mode)) return "a FIFO";
-  if (S_ISCHR(kind.st_mode) || S_ISBLK(kind.st_mode)) return "a device";
-  if (S_ISSOCK(kind.st_mode)) return "a socket";
-  return "not a regular file";
 }
 
 void* OpenDynamicLibrary(const std::string& path, std::string* error) {

@@ -1,9 +1,99 @@
 #include "platform/file.h"
 
-namespace quorbelix {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-std::FILE* OpenFileForWriting(const std::string& path) {
-  return std::fopen(path.c_str(), "wb");
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+namespace quorbelix {
+namespace {
+
+// What a file of this `mode` is, for a message; empty for a regular file.
+std::string KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a special file";
+}
+
+// Why `path` may not be replaced, as it is now; empty when it is a regular file or not there.
+std::string Refusal(const std::string& path) {
+  struct stat existing {};
+  if (lstat(path.c_str(), &existing) != 0) return {};
+  const std::string kind = KindOf(existing.st_mode);
+  return kind.empty() ? kind : "it is " + kind + ", not a file";
+}
+
+// The system's words for `error` (thread-safe, unlike strerror).
+std::string Reason(int error) {
+  return std::generic_category().message(error);
+}
+
+// Numbers this process's temporary files, so that no two of its threads share one.
+std::atomic<unsigned long> temporaryFiles{0};
+
+// Creates a file beside `path` that nobody else can have opened or linked: the process's id and a
+// number of its own in its name, and made new; a name that is taken (left by a process that died,
+// or planted) is passed over for the next.
+int CreateTemporaryFile(const std::string& path, std::string* temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temporary =
+        path + "." + std::to_string(getpid()) + "-" + std::to_string(++temporaryFiles) + ".partial";
+    const int file =
+        open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file >= 0 || errno != EEXIST) return file;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int file, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = write(file, contents.data(), contents.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NotARegularFile(const std::string& path) {
+  struct stat kind {};
+  if (stat(path.c_str(), &kind) != 0) return {};
+  return KindOf(kind.st_mode);
+}
+
+std::string ReplaceWholeFile(const std::string& path, std::string_view contents) {
+  std::string refusal = Refusal(path);
+  if (!refusal.empty()) return refusal;
+  std::string temporary;
+  const int file = CreateTemporaryFile(path, &temporary);
+  if (file < 0) return Reason(errno);
+  if (!WriteAll(file, contents)) {
+    const int error = errno;
+    close(file);
+    unlink(temporary.c_str());
+    return Reason(error);
+  }
+  if (close(file) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    return Reason(error);
+  }
+  // Looked at again: what stands at the path may have changed while the file was written.
+  refusal = Refusal(path);
+  if (refusal.empty() && rename(temporary.c_str(), path.c_str()) == 0) return {};
+  if (refusal.empty()) refusal = Reason(errno);
+  unlink(temporary.c_str());
+  return refusal;
 }
 
 }  // namespace quorbelix

@@ -4,6 +4,7 @@
 
 #include "platform/image_bytes.h"
 #include "platform/pe_tables.h"
+#include "platform/windows/system_message.h"
 #include "platform/windows/utf8.h"
 
 namespace quorbelix {
@@ -17,23 +18,6 @@ std::string AbsolutePath(const std::string& path) {
   if (written == 0 || written >= length) return path;
   full.resize(written);
   return Utf8FromWide(full);
-}
-
-std::string NotARegularFile(const std::string& path) {
-  const std::wstring wide = WideFromUtf8(path);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return "a directory";
-  }
-  // Opened for no access at all, which reads nothing and so cannot block on a pipe.
-  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  const DWORD type = GetFileType(file);
-  CloseHandle(file);
-  if (type == FILE_TYPE_PIPE) return "a FIFO";
-  if (type == FILE_TYPE_CHAR) return "a device";
-  return {};
 }
 
 namespace {
@@ -79,16 +63,7 @@ void* OpenDynamicLibrary(const std::string& path, std::string* error) {
         return nullptr;
       }
     }
-    wchar_t* message = nullptr;
-    FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    *error = message != nullptr ? Utf8FromWide(message) : "error " + std::to_string(code);
-    if (message != nullptr) LocalFree(message);
-    while (!error->empty() &&
-           (error->back() == '\n' || error->back() == '\r' || error->back() == ' ')) {
-      error->pop_back();
-    }
+    *error = SystemMessage(code);
     // Messages name the file as %1, which the system fills in only when given the arguments.
     for (std::size_t at = error->find("%1"); at != std::string::npos; at = error->find("%1", at)) {
       error->replace(at, 2, path);

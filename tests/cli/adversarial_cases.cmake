@@ -41,6 +41,55 @@ quorbelix_shell_case(plugin_is_a_fifo
   "fifo=fifo-$$; mkfifo $fifo; \"$@\" --plugin $fifo 1; demo=$?; \"$@\" check $fifo; check=$?; rm -f $fifo; echo \"status $demo $check\""
   "^plugin-host: cannot load plugin library '[^']+fifo-[0-9]+': it is a FIFO, not a file\nplugin-host check: cannot load plugin library '[^']+fifo-[0-9]+': it is a FIFO, not a file\nstatus 3 3\n$")
 
+# A library that crashes the loader does not load (none of its code has run): natively an ELF cut
+# at 4 KiB, whose segments the loader maps beyond the file's end; on Windows a DLL whose import
+# names its DLL outside every section, which Wine's loader reads unchecked. The demo, the
+# validator, and the validator in one process each say so with the fault, status 3, and the
+# validator runs no check.
+if(CMAKE_CROSSCOMPILING)
+  set(loader_crashing_plugin ${CMAKE_CURRENT_BINARY_DIR}/import_name_outside_image.dll)
+  add_custom_command(OUTPUT ${loader_crashing_plugin}
+                     COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:Quorbelix>
+                             -DOUTPUT=${loader_crashing_plugin}
+                             -P ${CMAKE_CURRENT_SOURCE_DIR}/import_name_outside_image.cmake
+                     DEPENDS Quorbelix ${CMAKE_CURRENT_SOURCE_DIR}/import_name_outside_image.cmake)
+  set(loader_fault "exception 0xC0000005 \\(access violation\\)")
+else()
+  set(loader_crashing_plugin ${CMAKE_CURRENT_BINARY_DIR}/cut_at_4_kib.so)
+  add_custom_command(OUTPUT ${loader_crashing_plugin}
+                     COMMAND head -c 4096 $<TARGET_FILE:Quorbelix> > ${loader_crashing_plugin}
+                     DEPENDS Quorbelix)
+  set(loader_fault "signal 7 \\(Bus error\\)")
+endif()
+add_custom_target(loader_crashing_plugin ALL DEPENDS ${loader_crashing_plugin})
+get_filename_component(crashing_name ${loader_crashing_plugin} NAME)
+string(REPLACE "." "\\." crashing_name "${crashing_name}")
+set(not_loaded "cannot load plugin library '[^']+${crashing_name}': loading it crashed: ${loader_fault}\r?\n")
+quorbelix_shell_case(loader_crashes
+  "\"$@\" --plugin ${loader_crashing_plugin} 1; echo \"status $?\"; \"$@\" check --junit loader_crashes.xml ${loader_crashing_plugin}; echo \"status $?\"; grep -c '<testcase ' loader_crashes.xml; grep -o 'name=\"plugin.loads\"' loader_crashes.xml; \"$@\" check --in-process ${loader_crashing_plugin}; echo \"status $?\""
+  "^plugin-host: ${not_loaded}status 3\nplugin-host check: ${not_loaded}status 3\n1\nname=\"plugin.loads\"\nplugin-host check: ${not_loaded}status 3\n$")
+
+# The JUnit file's path, where a FIFO or a link stands, is refused with its path and the reason,
+# and left as it is (the link's target unchanged); the status says the report was not written.
+# Wine shows a link to a Windows program as the file it points to (a rename then replaces the link
+# itself, never its target): the link is tried natively only.
+set(junit_refusals "fifo:FIFO")
+if(NOT CMAKE_CROSSCOMPILING)
+  list(APPEND junit_refusals "link:symbolic link")
+endif()
+set(junit_kinds "")
+set(junit_expected "")
+foreach(refusal IN LISTS junit_refusals)
+  string(REPLACE ":" ";" refusal "${refusal}")
+  list(GET refusal 0 kind)
+  list(GET refusal 1 words)
+  string(APPEND junit_kinds " ${kind}")
+  string(APPEND junit_expected "plugin-host check: cannot write the JUnit report to 'junit-[0-9]+\\.${kind}': it is a ${words}, not a file\r?\nstatus 4\n")
+endforeach()
+quorbelix_shell_case(check_junit_not_a_file
+  "j=junit-$$; mkfifo $j.fifo; echo kept >$j.victim; ln -s $j.victim $j.link; for to in${junit_kinds}; do \"$@\" check --filter factory.empty --junit $j.$to $<TARGET_FILE:Quorbelix> >/dev/null; echo \"status $?\"; done; test -p $j.fifo && test -L $j.link && cat $j.victim; rm -f $j.fifo $j.link $j.victim"
+  "^${junit_expected}kept\n$")
+
 # A pattern that backtracking would take exponential time over (12 pairs took 35 s; this would not
 # end) is matched in time bounded by the lengths; the time-out is far above the few milliseconds due.
 string(REPEAT "*?" 40 pathological)
