@@ -19,12 +19,25 @@ namespace service_info_position = host::service_info_position;
 
 // The texts passed on: each through its position, unless the host left it null.
 struct TextCalls {
+  std::string call;     // the GetPluginInfo they come from, in a detail's words
   std::string missing;  // the first position found null
   int taken = 0;
 };
 
+// Said in the report before each call into the host's record, for the host that never returns
+// from it: what was running, and that the record itself may be no record (its table is read
+// there first).
+void AwaitReturn(const TextCalls& calls, const char* interface, const host::Position& position) {
+  Findings::Instance().Pending(
+      Check::kDescriptionTexts,
+      calls.call + ": the host did not return from " + interface + "[" +
+          std::to_string(position.slot) + "] " + position.name + ": it crashed or hung there, or " +
+          "the record it handed over is no sound " + interface + " (its table is read there)");
+}
+
 void PassText(void* record, const char* interface, const host::Position& position,
               const QuorbelixChar* text, TextCalls& calls) {
+  AwaitReturn(calls, interface, position);
   if (!HasSlot(record, position.slot)) {
     if (calls.missing.empty())
       calls.missing =
@@ -48,6 +61,7 @@ class ObservedServiceInfo final : public IServiceInfo {
   HRESULT QUORBELIX_CALL QueryInterface(const GUID*, void**) override { return E_NOINTERFACE; }
   std::uint32_t QUORBELIX_CALL AddRef() override { return 1; }
   std::uint32_t QUORBELIX_CALL Release() override {
+    AwaitReturn(calls_, "IServiceInfo", service_info_position::kRelease);
     if (!HasSlot(record_, service_info_position::kRelease.slot)) {
       releaseMissing_ = true;
       return 0;
@@ -102,7 +116,7 @@ class ObservedServiceInfo final : public IServiceInfo {
 
 class ObservedPluginInfo final : public IPluginInfo {
  public:
-  explicit ObservedPluginInfo(void* info) : info_(info) {}
+  ObservedPluginInfo(void* info, const std::string& call) : info_(info) { calls_.call = call; }
   const TextCalls& calls() const { return calls_; }
   // The record AddService gave, or null when it gave none.
   void* givenRecord() const { return givenRecord_; }
@@ -113,6 +127,7 @@ class ObservedPluginInfo final : public IPluginInfo {
   QUORBELIX_RESERVED(1)
   QUORBELIX_RESERVED(2)
   void QUORBELIX_CALL AddService(const QuorbelixChar* serviceId, IServiceInfo** record) override {
+    AwaitReturn(calls_, "IPluginInfo", plugin_info_position::kAddService);
     if (!HasSlot(info_, plugin_info_position::kAddService.slot)) {
       addServiceMissing_ = true;
       return;
@@ -179,11 +194,7 @@ void DescribeObserved(IPluginInfo* info) {
     findings.Fail(Check::kDescriptionTexts, call + ": a description record was due");
     return;
   }
-  ObservedPluginInfo observed(info);
-  findings.Pending(Check::kDescriptionTexts,
-                   call +
-                       ": the host did not return from one of the description record's Set... "
-                       "operations or AddService");
+  ObservedPluginInfo observed(info, call);
   DescribePlugin(&observed, kHostCheckDescription);
   const TextCalls& calls = observed.calls();
   const ObservedServiceInfo* record = observed.record();

@@ -139,7 +139,10 @@ void Findings::Settle(Check check, Outcome outcome, const std::string& detail) {
 void Findings::Pending(Check check, const std::string& detail) {
   const std::lock_guard<std::mutex> lock(mutex_);
   Verdict& verdict = verdicts_[static_cast<std::size_t>(check)];
-  if (verdict.outcome == Outcome::kFail || verdict.outcome == Outcome::kWarning) return;
+  if ((verdict.outcome == Outcome::kFail && !verdict.pending) ||
+      verdict.outcome == Outcome::kWarning) {
+    return;
+  }
   verdict = Verdict{Outcome::kFail, detail, 1, true, true};
   // Only the file hears of it: the call will most likely return and settle it.
   WriteReportFile();

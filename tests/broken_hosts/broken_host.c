@@ -37,7 +37,10 @@ enum Fault {
   kQueryTakesNoReference,      /* the log service gives ILog without counting it */
   kLogServiceIsLog,            /* sound: ILog is the log service, and answers IID_ILog itself */
   kLogServiceIsLogTakesNoReference, /* the same, its QueryInterface not counting */
-  kLogServiceUncounted              /* sound: a static log service, AddRef and Release answer 1 */
+  kLogServiceUncounted,             /* sound: a static log service, AddRef and Release answer 1 */
+  kSetNameCrashes,         /* IPluginInfo's SetName aborts the host */
+  kGarbagePluginInfo,      /* GetPluginInfo given a record whose table is no table */
+  kErrsThenBehaves         /* Sort before InitializePlugin, then every call as it should be */
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -93,6 +96,11 @@ static ILogVtbl patched_log_table;
 static void QUORBELIX_CALL adds_no_record(IPluginInfo* self, const QuorbelixChar* id,
                                           IServiceInfo** out) {
   (void)self, (void)id, (void)out;
+}
+
+static void QUORBELIX_CALL aborts(IPluginInfo* self, const QuorbelixChar* text) {
+  (void)self, (void)text;
+  abort();
 }
 
 /* The log's Write, which gives the plugin's host back in the midst of the report. */
@@ -155,6 +163,40 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
   return 0;
 }
 
+/* Errs on its first calls, then makes every call as a sound host does: the early failures and the
+ * warning must stand, whatever the later calls show. */
+static int run_errs_then_behaves(const char* path, int32_t* values, int count) {
+  Library library = load_library(path);
+  PFN_InitializePlugin initialize_plugin;
+  PFN_UninitializePlugin uninitialize_plugin;
+  PFN_GetPluginInfo get_plugin_info;
+  PFN_GetCppObject get_cpp_object;
+  ISortService* service;
+  if (library == NULL) return 3;
+  initialize_plugin = (PFN_InitializePlugin)find_function(library, "InitializePlugin");
+  uninitialize_plugin = (PFN_UninitializePlugin)find_function(library, "UninitializePlugin");
+  get_plugin_info = (PFN_GetPluginInfo)find_function(library, "GetPluginInfo");
+  get_cpp_object = (PFN_GetCppObject)find_function(library, "GetCppObject");
+  if (!initialize_plugin || !uninitialize_plugin || !get_plugin_info || !get_cpp_object) return 4;
+
+  get_plugin_info(&plugin_info);
+  uninitialize_plugin(NULL); /* nothing held yet */
+  service = get_cpp_object(QUORBELIX_SORT_SERVICE_ID);
+  if (service == NULL) return 5;
+  service->lpVtbl->Sort(service, values, -3); /* before InitializePlugin, at count 0 */
+  initialize_plugin(&host);
+  service->lpVtbl->AddRef(service);
+  service->lpVtbl->Sort(service, values, count);
+  service->lpVtbl->Acknowledge(service, NULL);
+  service->lpVtbl->Sort(service, values, count);
+  service->lpVtbl->Release(service);
+  uninitialize_plugin(NULL);
+  initialize_plugin(&host);
+  uninitialize_plugin(NULL);
+  unload_library(library);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int32_t values[3] = {3, 1, 2};
   patched_host_table = host_table;
@@ -200,6 +242,16 @@ int main(int argc, char** argv) {
       log_service_table.AddRef = answers_one;
       log_service_table.Release = answers_one;
       break;
+    case kSetNameCrashes:
+      patched_plugin_info_table.SetName = aborts;
+      break;
+    case kGarbagePluginInfo:
+      host.lpVtbl = &patched_host_table;
+      plugin_info.lpVtbl = (IPluginInfoVtbl*)(uintptr_t)16;
+      return c_host_main(argc, argv);
+    case kErrsThenBehaves:
+      if (argc < 2) return 2;
+      return run_errs_then_behaves(argv[1], values, 3);
     default:
       if (argc < 2) return 2;
       return run_out_of_order(argv[1], values, 3);

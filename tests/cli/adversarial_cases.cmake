@@ -66,11 +66,13 @@ get_filename_component(crashing_name ${loader_crashing_plugin} NAME)
 string(REPLACE "." "\\." crashing_name "${crashing_name}")
 set(not_loaded "cannot load plugin library '[^']+${crashing_name}': loading it crashed: ${loader_fault}\r?\n")
 quorbelix_shell_case(loader_crashes
-  "\"$@\" --plugin ${loader_crashing_plugin} 1; echo \"status $?\"; \"$@\" check --junit loader_crashes.xml ${loader_crashing_plugin}; echo \"status $?\"; grep -c '<testcase ' loader_crashes.xml; grep -o 'name=\"plugin.loads\"' loader_crashes.xml; \"$@\" check --in-process ${loader_crashing_plugin}; echo \"status $?\""
+  "{ \"$@\" --plugin ${loader_crashing_plugin} 1; echo \"status $?\"; \"$@\" check --junit loader_crashes.xml ${loader_crashing_plugin}; echo \"status $?\"; grep -c '<testcase ' loader_crashes.xml; grep -o 'name=\"plugin.loads\"' loader_crashes.xml; \"$@\" check --in-process ${loader_crashing_plugin}; echo \"status $?\"; } >loader_crashes.out 2>&1; cat loader_crashes.out"
   "^plugin-host: ${not_loaded}status 3\nplugin-host check: ${not_loaded}status 3\n1\nname=\"plugin.loads\"\nplugin-host check: ${not_loaded}status 3\n$")
 
 # The JUnit file's path, where a FIFO or a link stands, is refused with its path and the reason,
 # and left as it is (the link's target unchanged); the status says the report was not written.
+# (Here and above, what the programs print goes through a file: a process Wine starts and leaves
+# running, its server, must not hold the test's own output open.)
 # Wine shows a link to a Windows program as the file it points to (a rename then replaces the link
 # itself, never its target): the link is tried natively only.
 set(junit_refusals "fifo:FIFO")
@@ -87,7 +89,7 @@ foreach(refusal IN LISTS junit_refusals)
   string(APPEND junit_expected "plugin-host check: cannot write the JUnit report to 'junit-[0-9]+\\.${kind}': it is a ${words}, not a file\r?\nstatus 4\n")
 endforeach()
 quorbelix_shell_case(check_junit_not_a_file
-  "j=junit-$$; mkfifo $j.fifo; echo kept >$j.victim; ln -s $j.victim $j.link; for to in${junit_kinds}; do \"$@\" check --filter factory.empty --junit $j.$to $<TARGET_FILE:Quorbelix> >/dev/null; echo \"status $?\"; done; test -p $j.fifo && test -L $j.link && cat $j.victim; rm -f $j.fifo $j.link $j.victim"
+  "j=junit-$$; mkfifo $j.fifo; echo kept >$j.victim; ln -s $j.victim $j.link; for to in${junit_kinds}; do \"$@\" check --filter factory.empty --junit $j.$to $<TARGET_FILE:Quorbelix> >/dev/null 2>$j.err; echo \"status $?\" >>$j.err; cat $j.err; done; test -p $j.fifo && test -L $j.link && cat $j.victim; rm -f $j.fifo $j.link $j.victim $j.err"
   "^${junit_expected}kept\n$")
 
 # A pattern that backtracking would take exponential time over (12 pairs took 35 s; this would not
