@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "host/sort_service_object.h"
 #include "host/unknown_object.h"
 #include "host/utf8.h"
+#include "platform/processor.h"
 #include "plugin_host/check_toolkit.h"
 
 namespace quorbelix::plugin_host {
@@ -36,6 +38,14 @@ constexpr std::int32_t kSortedMagnitude = 999;
 constexpr std::size_t kSlack = 16;
 constexpr int kObjectsPerBurst = 25;
 constexpr int kObjectsPerThread = kBursts * kObjectsPerBurst;
+// A count's faults show only while threads run at once, which a busy machine may not let them do
+// for long: each phase of the reference-count check measures how long they did, in windows of
+// kWindowCalls calls, and the check runs its rounds again until each phase saw kOverlapDue windows
+// in which another thread ran too, for at most kMostCountingRounds rounds or kCountingTime.
+constexpr int kWindowCalls = 64;
+constexpr std::uint64_t kOverlapDue = 1000;
+constexpr int kMostCountingRounds = 20;
+constexpr std::chrono::milliseconds kCountingTime{2000};
 
 std::string Number(std::uint64_t value) {
   return std::to_string(value);
@@ -66,6 +76,38 @@ class StartLine {
   std::atomic<int> generation_{0};
 };
 
+// How long the threads of a phase ran at once: after each window of kWindowCalls calls a thread
+// takes a ticket from one shared counter, and a ticket other than the one after its own last means
+// that another thread took one meanwhile: the two ran together over that window.
+class Overlap {
+ public:
+  // One thread's tickets within one burst.
+  class Window {
+   public:
+    explicit Window(Overlap& overlap) : overlap_(overlap) {}
+    // Called after each call; counts a window after each kWindowCalls of them.
+    void Called() {
+      if (++calls_ % kWindowCalls != 0) return;
+      const std::uint64_t ticket = overlap_.tickets_.fetch_add(1, std::memory_order_relaxed);
+      if (calls_ > kWindowCalls && ticket != last_ + 1)
+        overlap_.shared_.fetch_add(1, std::memory_order_relaxed);
+      last_ = ticket;
+    }
+
+   private:
+    Overlap& overlap_;
+    int calls_ = 0;
+    std::uint64_t last_ = 0;
+  };
+
+  // The windows in which another thread ran too.
+  std::uint64_t shared() const { return shared_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> tickets_{0};
+  std::atomic<std::uint64_t> shared_{0};
+};
+
 // Runs `work(thread, burst)` for each of kBursts bursts on each of `threads` threads, every burst
 // started by all of them together.
 template <typename Work>
@@ -75,6 +117,9 @@ void RunTogether(int threads, const Work& work) {
   started.reserve(static_cast<std::size_t>(threads));
   for (int thread = 0; thread < threads; ++thread) {
     started.emplace_back([&line, &work, thread] {
+      // Each on a processor of its own, where there are enough: threads that take turns on one
+      // processor never meet.
+      KeepThisThreadOnProcessor(thread);
       for (int burst = 0; burst < kBursts; ++burst) {
         line.Wait();
         work(thread, burst);
@@ -128,7 +173,9 @@ std::string Miscounted(const std::string& operation, std::uint64_t calls, int th
 
 CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
   const int threads = context.settings.threads;
-  return ForEachService(context, [&](Session& session, const std::string& id) {
+  // A service whose threads never ran together for long enough, though nothing went wrong.
+  std::string unseen;
+  const CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
     const host::UnknownObject unknown(object);
@@ -140,42 +187,65 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
                               "together, each calling ";
     std::vector<std::vector<std::uint32_t>> answers(static_cast<std::size_t>(threads),
                                                     std::vector<std::uint32_t>(kCountingCalls));
-
     const std::string bursts = " times, in " + Number(kBursts) + " bursts started together, on ";
-    session.Note(share + "AddRef " + Number(kCountingCalls) + bursts + session.Name(object));
-    RunTogether(threads, [&](int thread, int burst) {
-      std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
-      for (int call = 0; call < kCountingCallsPerBurst; ++call) part[call] = unknown.AddRef();
-    });
-    std::size_t repeated = 0;
-    Sorted(answers, &repeated);
-    const std::uint32_t after = session.AddRef(object);
-    const std::uint64_t due = held + calls + 1;
-    if (after != due || repeated != 0) {
-      // The count cannot be trusted to reach 0 at the right Release: the object is left alone.
-      return Miscounted("AddRef", calls, threads, after, due, repeated);
-    }
+    // Each thread's calls of one phase, `operation` on the object, their answers kept.
+    const auto phase = [&](std::uint32_t (host::UnknownObject::*operation)() const) {
+      Overlap overlap;
+      RunTogether(threads, [&](int thread, int burst) {
+        std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
+        Overlap::Window window(overlap);
+        for (int call = 0; call < kCountingCallsPerBurst; ++call) {
+          part[call] = (unknown.*operation)();
+          window.Called();
+        }
+      });
+      return overlap.shared();
+    };
 
-    session.Note(share + "Release " + Number(kCountingCalls) + bursts + session.Name(object));
-    RunTogether(threads, [&](int thread, int burst) {
-      std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
-      for (int call = 0; call < kCountingCallsPerBurst; ++call) part[call] = unknown.Release();
-    });
-    const std::vector<std::uint32_t> released = Sorted(answers, &repeated);
-    const auto zeros =
-        static_cast<std::size_t>(std::count(released.begin(), released.end(), std::uint32_t{0}));
-    if (zeros != 0) {
-      // Freed, by its own count, while references were still held; nothing more is safe to call.
-      return "Release answered 0 " + Number(zeros) + " time(s) among " + Number(calls) +
-             " calls from threads started together, while the check still held references";
-    }
-    const std::uint32_t count = session.Release(object);
-    if (count != held || repeated != 0) {
-      // As above: a count that is off is left alone.
-      return Miscounted("Release", calls, threads, count, held, repeated);
+    const auto started = std::chrono::steady_clock::now();
+    for (int round = 1;; ++round) {
+      session.Note(share + "AddRef " + Number(kCountingCalls) + bursts + session.Name(object));
+      const std::uint64_t addRefsTogether = phase(&host::UnknownObject::AddRef);
+      std::size_t repeated = 0;
+      Sorted(answers, &repeated);
+      const std::uint32_t after = session.AddRef(object);
+      const std::uint64_t due = held + calls + 1;
+      if (after != due || repeated != 0) {
+        // The count cannot be trusted to reach 0 at the right Release: the object is left alone.
+        return Miscounted("AddRef", calls, threads, after, due, repeated);
+      }
+
+      session.Note(share + "Release " + Number(kCountingCalls) + bursts + session.Name(object));
+      const std::uint64_t releasesTogether = phase(&host::UnknownObject::Release);
+      const std::vector<std::uint32_t> released = Sorted(answers, &repeated);
+      const auto zeros =
+          static_cast<std::size_t>(std::count(released.begin(), released.end(), std::uint32_t{0}));
+      if (zeros != 0) {
+        // Freed, by its own count, while references were still held; nothing more is safe to call.
+        return "Release answered 0 " + Number(zeros) + " time(s) among " + Number(calls) +
+               " calls from threads started together, while the check still held references";
+      }
+      const std::uint32_t count = session.Release(object);
+      if (count != held || repeated != 0) {
+        // As above: a count that is off is left alone.
+        return Miscounted("Release", calls, threads, count, held, repeated);
+      }
+      const std::uint64_t together = std::min(addRefsTogether, releasesTogether);
+      if (together >= kOverlapDue) break;
+      const auto spent = std::chrono::steady_clock::now() - started;
+      if (round == kMostCountingRounds || spent >= kCountingTime) {
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(spent);
+        unseen = id + ": in " + Number(static_cast<std::uint64_t>(round)) + " round(s) over " +
+                 Number(static_cast<std::uint64_t>(milliseconds.count())) +
+                 " ms, the threads ran at once for only " + Number(together) + " windows of " +
+                 Number(kWindowCalls) + " calls in a phase, where " + Number(kOverlapDue) +
+                 " were due to tell a count that is not atomic (a busy machine, or fewer cores "
+                 "than threads)";
+        break;
+      }
     }
     // Back to the check's own references: the last of them brings the count to 0, once.
-    for (std::uint32_t left = count; left > 0;) {
+    for (std::uint32_t left = held; left > 0;) {
       const std::uint32_t now = session.Release(object);
       if (now != left - 1) {
         return "the check's own Release answered " + Number(now) + " where " + Number(left - 1) +
@@ -185,6 +255,8 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
     }
     return std::string();
   });
+  if (result.outcome == Outcome::kPass && !unseen.empty()) return NotApplicable(unseen);
+  return result;
 }
 
 // What one thread of the concurrent sorts was given, and where its calls are told apart.

@@ -49,6 +49,12 @@ enum class Fault {
   kAcknowledgesWithCopies,     // each Acknowledge answers with a new copy of its text
   kDiesWithoutServiceRecord,   // GetPluginInfo calls through the null slot AddService left
   kNonAtomicCount,             // AddRef and Release read the count, then write it back changed
+  kNonAtomicRelease,           // only Release reads the count, then writes it back changed
+  kAddRefRereads,              // AddRef changes the count atomically, then answers it read again
+  kSpuriousZeroRelease,        // the 1000th Release of the process answers 0, the count right
+  kWrongHeader,                // the report's header ends in ':' where '：' is due
+  kTwoBlanks,                  // each value in the report is followed by two blanks, not three
+  kSkipsReportWhenBusy,        // a Sort that starts while another runs writes no report
   kStaticReportBuffer,         // the value line is built in one buffer for every call
   kAllocatesInSort,            // Sort works on a copy of the values in memory from malloc
   kNeverFrees,                 // the Release that brings the count to 0 keeps the memory
@@ -97,18 +103,25 @@ std::int32_t QUORBELIX_CALL QueryInterface(SortObject* self, const void* iid, vo
 // The count changed by `step` as one atomic operation, or (the fault) as a read and a later write,
 // between which another thread's change is lost.
 std::int32_t Count(SortObject* self, std::int32_t step) {
-  if (kFault != Fault::kNonAtomicCount) return self->references.fetch_add(step) + step;
+  const bool atomic =
+      kFault != Fault::kNonAtomicCount && (kFault != Fault::kNonAtomicRelease || step > 0);
+  if (atomic) return self->references.fetch_add(step) + step;
   const std::int32_t changed = self->references.load(std::memory_order_relaxed) + step;
   self->references.store(changed, std::memory_order_relaxed);
   return changed;
 }
 
 std::uint32_t QUORBELIX_CALL AddRef(SortObject* self) {
-  return static_cast<std::uint32_t>(Count(self, 1));
+  const std::int32_t added = Count(self, 1);
+  if (kFault == Fault::kAddRefRereads) return static_cast<std::uint32_t>(self->references.load());
+  return static_cast<std::uint32_t>(added);
 }
+
+std::atomic<int> releases{0};
 
 std::uint32_t QUORBELIX_CALL Release(SortObject* self) {
   const std::int32_t left = Count(self, -1);
+  if (kFault == Fault::kSpuriousZeroRelease && ++releases == 1000 && left != 0) return 0;
   if (left == 0 && kFault != Fault::kNeverFrees && kFault != Fault::kObjectsFromOwnPool) {
     delete self;
   }
@@ -151,7 +164,8 @@ void WriteValues(void* log, const std::int32_t* values, std::int32_t count) {
   std::size_t length = 0;
   for (std::int32_t index = 0; index < count; ++index) {
     char entry[16];
-    const int entryLength = std::snprintf(entry, sizeof entry, "%d   ", values[index]);
+    const int entryLength = std::snprintf(
+        entry, sizeof entry, kFault == Fault::kTwoBlanks ? "%d  " : "%d   ", values[index]);
     if (length + static_cast<std::size_t>(entryLength) > kLineSize - 1) {
       if (kFault == Fault::kCutsLongReport) break;
       if (kFault == Fault::kCutsInsideValue) {
@@ -188,7 +202,9 @@ void Report(const std::int32_t* values, std::int32_t count) {
   CallSlot<std::int32_t>(service, log_service_position::kQueryInterface.slot, kLogInterfaceId,
                          &log);
   if (log != nullptr) {
-    Write(log, QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
+    Write(log, kFault == Fault::kWrongHeader
+                   ? QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果:")
+                   : QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
     WriteValues(log, values, count);
     if (kFault != Fault::kReportsWithoutRule) {
       Write(log,
@@ -238,7 +254,10 @@ void QUORBELIX_CALL Sort(SortObject*, std::int32_t* values, std::int32_t count) 
     }
   }
   if (kFault == Fault::kWritesPastTheEnd && count > 0) values[count] = values[count - 1];
-  Report(values, count);
+  static std::atomic<int> sorting{0};
+  const bool alone = sorting.fetch_add(1) == 0;
+  if (kFault != Fault::kSkipsReportWhenBusy || alone) Report(values, count);
+  sorting.fetch_sub(1);
 }
 
 }  // namespace
