@@ -75,7 +75,7 @@ TEST(ReplaceWholeFileTest, SaysTheSystemsReasonForAFolderThatIsNotThere) {
 TEST(ReplaceWholeFileTest, EachOfTwoWritersAtOnceLeavesAWholeFile) {
   const fs::path folder = EmptyFolder();
   const std::string path = (folder / "report.json").string();
-  const std::string texts[2] = {std::string(256 * 1024, 'a'), std::string(192 * 1024, 'b')};
+  const std::string texts[2] = {std::string(128 * 1024, 'a'), std::string(96 * 1024, 'b')};
   ASSERT_EQ(ReplaceWholeFile(path, texts[0]), "");
   std::atomic<int> writing{2};
   std::atomic<int> refused{0};

@@ -68,12 +68,12 @@ bool WriteAll(HANDLE file, std::string_view contents) {
 }
 
 // Renames `temporary` over `path`. Another writer's rename, or a reader without FILE_SHARE_DELETE,
-// may hold the path for a moment: the rename is tried again for up to a second.
+// may hold the path for a moment: the rename is tried again for up to three seconds.
 bool RenameOver(const std::wstring& temporary, const std::wstring& path) {
   for (int attempt = 0;; ++attempt) {
     if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
-    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 100) {
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 300) {
       return false;
     }
     Sleep(10);
