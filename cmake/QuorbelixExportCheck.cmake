@@ -1,34 +1,123 @@
-# What quorbelix_add_plugin() runs after each link: the library must export the six names of the
-# contract, undecorated, or the build fails, saying what the library has in their place (a C++
-# name: the function was declared without extern "C"), and the library is removed so that no build
-# tool takes it for up to date. A decorated or C++ name exported beside a plain one is a warning.
-#   cmake -DLIBRARY=... -DREADER=nm|objdump -DTOOL=the toolchain's nm or objdump -P this file
-# nm lists an ELF library's dynamic symbols (the exports) and its symbol table (where the names a
-# version script hid still stand); objdump -p a DLL's export table.
+# What quorbelix_add_plugin() links each plugin through: the link command itself, then a look at
+# what it made. The library must export the six names of the contract, undecorated, or the build
+# fails, saying what the library has in their place (a C++ name: the function was declared without
+# extern "C"), and the library is removed so that no build tool takes it for up to date. A link
+# that fails (MinGW's linker cannot export a name the module-definition file lists and the objects
+# do not define) gets the same words when the objects define C++ names of the six. A decorated or
+# C++ name exported beside a plain one is a warning.
+#   cmake -DNM=... [-DOBJDUMP=...] -P this file -- the link command...
+# nm lists an ELF library's dynamic symbols (the exports), its symbol table (where the names a
+# version script hid still stand) and the objects' symbols; objdump -p a DLL's export table.
 cmake_minimum_required(VERSION 3.25)
 set(wanted InitializePlugin UninitializePlugin ServiceStart ServiceStop GetPluginInfo GetCppObject)
-get_filename_component(file_name "${LIBRARY}" NAME)
 
-# The names of symbols `nm` lists with `options`, their version (after @) left off.
+set(command "")
+set(after_separator OFF)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(index RANGE ${last})
+  if(after_separator)
+    list(APPEND command "${CMAKE_ARGV${index}}")
+  elseif(CMAKE_ARGV${index} STREQUAL "--")
+    set(after_separator ON)
+  endif()
+endforeach()
+set(library "")
+set(objects "")
+set(output_next OFF)
+foreach(argument IN LISTS command)
+  if(output_next)
+    set(library "${argument}")
+    set(output_next OFF)
+  elseif(argument STREQUAL "-o")
+    set(output_next ON)
+  elseif(argument MATCHES "\\.(o|obj)$")
+    list(APPEND objects "${argument}")
+  endif()
+endforeach()
+get_filename_component(file_name "${library}" NAME)
+
+# The names of the symbols `nm` lists with these options, their version (after @@) left off.
 function(nm_names out)
-  execute_process(COMMAND "${TOOL}" ${ARGN} -P "${LIBRARY}" RESULT_VARIABLE status
-                  OUTPUT_VARIABLE listing ERROR_QUIET)
+  execute_process(COMMAND "${NM}" ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE listing
+                  ERROR_QUIET)
   set(names "")
   if(status EQUAL 0)
-    string(REGEX MATCHALL "(^|\n)[^ @\n]+" names "${listing}")
+    string(REGEX MATCHALL "(^|\n)[^ \n]+" names "${listing}")
     list(TRANSFORM names STRIP)
+    list(TRANSFORM names REPLACE "@@.*$" "")
   endif()
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-if(READER STREQUAL "nm")
-  nm_names(exported -D --defined-only)
-  nm_names(defined --defined-only)
-  list(APPEND defined ${exported})
-else()
-  execute_process(COMMAND "${TOOL}" -p "${LIBRARY}" RESULT_VARIABLE status OUTPUT_VARIABLE listing)
+# `name` is a C++ compiler's name for a function called `plain` (GCC's and Clang's _Z16..., in a
+# scope _ZN...16...E, MSVC's ?...@), `plain` decorated (_plain, plain@4, _plain@4), or neither.
+function(spelling_kind name plain out)
+  string(LENGTH "${plain}" length)
+  set(kind "")
+  if(name MATCHES "^__?Z${length}${plain}" OR
+     name MATCHES "^__?ZN[rVKRO]*([0-9]+[A-Za-z_][A-Za-z_0-9]*)*${length}${plain}E" OR
+     name MATCHES "^[?]${plain}@")
+    set(kind cpp)
+  elseif(NOT name STREQUAL plain AND name MATCHES "^_?${plain}(@[0-9]+)?$")
+    set(kind decorated)
+  endif()
+  set(${out} "${kind}" PARENT_SCOPE)
+endfunction()
+
+# For the `missing` names: "; the library defines '...' instead, C++ names: declare the six
+# extern "C" (...)" when `defined` holds C++ names of them, otherwise nothing; `holder` says what
+# holds them ("the library defines", "its objects define").
+function(cpp_names_note missing defined holder out)
+  set(found "")
+  foreach(plain IN LISTS missing)
+    foreach(name IN LISTS defined)
+      spelling_kind("${name}" ${plain} kind)
+      if(kind STREQUAL "cpp")
+        list(APPEND found "'${name}'")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(note "")
+  list(LENGTH found count)
+  if(count EQUAL 1)
+    set(note "; ${holder} ${found} instead, a C++ name: ")
+  elseif(count GREATER 1)
+    list(POP_BACK found last_found)
+    list(JOIN found ", " listed)
+    set(note "; ${holder} ${listed} and ${last_found} instead, C++ names: ")
+  endif()
+  if(note)
+    string(APPEND note "declare the six extern \"C\" (docs/writing-a-plugin.md)")
+  endif()
+  set(${out} "${note}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${command} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  # The six as the objects define them, plainly or decorated as a C or __stdcall function is.
+  nm_names(defined --defined-only -P ${objects})
+  set(missing "")
+  foreach(plain IN LISTS wanted)
+    set(as_c ${defined})
+    list(FILTER as_c INCLUDE REGEX "^_?${plain}(@[0-9]+)?$")
+    if(NOT as_c)
+      list(APPEND missing ${plain})
+    endif()
+  endforeach()
+  cpp_names_note("${missing}" "${defined}" "its objects define" note)
+  if(note)
+    list(JOIN missing ", " listed)
+    message(FATAL_ERROR "${file_name}: not exported: ${listed}${note}")
+  endif()
+  message(FATAL_ERROR "${file_name}: the link failed (status ${status})")
+endif()
+
+if(OBJDUMP)
+  execute_process(COMMAND "${OBJDUMP}" -p "${library}" RESULT_VARIABLE status
+                  OUTPUT_VARIABLE listing)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${TOOL} cannot read ${LIBRARY}")
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${library}")
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
   set(exported "")
@@ -43,77 +132,34 @@ else()
     endif()
   endforeach()
   set(defined ${exported})
+else()
+  nm_names(exported -D --defined-only -P "${library}")
+  nm_names(defined --defined-only -P "${library}")
 endif()
 
-# `name` is a C++ compiler's name for a function called `plain` (GCC's and Clang's _Z16..., in a
-# scope _ZN...16...E, MSVC's ?...@), or `plain` decorated (_plain, plain@4, _plain@4), or neither.
-function(spelling_kind name plain out)
-  string(LENGTH "${plain}" length)
-  set(kind "")
-  if(name MATCHES "^__?Z${length}${plain}" OR
-     name MATCHES "^__?ZN[rVKRO]*([0-9]+[A-Za-z_][A-Za-z_0-9]*)*${length}${plain}E" OR
-     name MATCHES "^[?]${plain}@")
-    set(kind cpp)
-  elseif(NOT name STREQUAL plain AND name MATCHES "^_?${plain}(@[0-9]+)?$")
-    set(kind decorated)
-  endif()
-  set(${out} "${kind}" PARENT_SCOPE)
-endfunction()
-
-function(quoted names out)
-  list(TRANSFORM names PREPEND "'")
-  list(TRANSFORM names APPEND "'")
-  list(POP_BACK names last)
-  list(JOIN names ", " text)
-  if(text)
-    set(text "${text} and ")
-  endif()
-  set(${out} "${text}${last}" PARENT_SCOPE)
-endfunction()
-
 set(missing "")
-set(cpp_names "")
 set(beside "")
 foreach(plain IN LISTS wanted)
-  if(plain IN_LIST exported)
-    foreach(name IN LISTS exported)
-      spelling_kind("${name}" ${plain} kind)
-      if(kind)
-        list(APPEND beside "'${name}' beside ${plain}")
-      endif()
-    endforeach()
+  if(NOT plain IN_LIST exported)
+    list(APPEND missing ${plain})
     continue()
   endif()
-  list(APPEND missing ${plain})
-  foreach(name IN LISTS defined)
+  foreach(name IN LISTS exported)
     spelling_kind("${name}" ${plain} kind)
-    if(kind STREQUAL "cpp")
-      list(APPEND cpp_names "${name}")
-      break()
+    if(kind)
+      list(APPEND beside "'${name}' beside ${plain}")
     endif()
   endforeach()
 endforeach()
-
 if(missing)
-  list(JOIN missing ", " text)
-  set(text "${file_name}: not exported: ${text}")
-  if(cpp_names)
-    quoted("${cpp_names}" listed)
-    list(LENGTH cpp_names count)
-    if(count EQUAL 1)
-      set(kind "a C++ name")
-    else()
-      set(kind "C++ names")
-    endif()
-    string(APPEND text "; the library defines ${listed} instead, ${kind}: "
-           "declare the six extern \"C\" (docs/writing-a-plugin.md)")
-  endif()
-  file(REMOVE "${LIBRARY}")
-  message(FATAL_ERROR "${text}")
+  cpp_names_note("${missing}" "${defined}" "the library defines" note)
+  list(JOIN missing ", " listed)
+  file(REMOVE "${library}")
+  message(FATAL_ERROR "${file_name}: not exported: ${listed}${note}")
 endif()
 if(beside)
-  list(JOIN beside ", " text)
-  message(WARNING "${file_name}: the library also exports ${text}: a host looks for the plain "
+  list(JOIN beside ", " listed)
+  message(WARNING "${file_name}: the library also exports ${listed}: a host looks for the plain "
                   "names alone; export each function once, by its plain name (a function marked "
                   "__declspec(dllexport) and listed in a module-definition file leaves under both)")
 endif()

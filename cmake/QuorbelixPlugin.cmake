@@ -9,11 +9,12 @@
 # the toolchain has it static (MinGW: -static; MSVC: the static C runtime), so a host on a plain
 # Windows loads the DLL with nothing beside it.
 #
-# After each link the library's exports are read with the toolchain's nm (ELF) or objdump (PE):
-# unless the six plain names are there, the build fails, naming the C++ names found in their place
-# (the functions lack extern "C"), and the library is removed; a decorated or C++ name exported
-# beside a plain one is a warning (QuorbelixExportCheck.cmake). MSVC's linker, which has neither
-# tool, already fails on a name the module-definition file lists and the sources do not define.
+# The library is linked through a check (QuorbelixExportCheck.cmake, with the toolchain's nm, and
+# objdump for a DLL): unless it exports the six plain names, the build fails, naming the C++ names
+# defined in their place (the functions lack extern "C"), and the library is removed; a link that
+# fails on them is named the same way. A decorated or C++ name exported beside a plain one is a
+# warning. The check is the target's C_LINKER_LAUNCHER and CXX_LINKER_LAUNCHER (Ninja and
+# Makefiles generators; not with MSVC, whose linker already fails on a listed name not defined).
 #
 # The sources define the six functions, each with QUORBELIX_CALL: InitializePlugin,
 # UninitializePlugin, ServiceStart, ServiceStop, GetPluginInfo and GetCppObject.
@@ -50,18 +51,16 @@ function(quorbelix_add_plugin name)
     target_link_options(${name} PRIVATE -Wl,--version-script=${script})
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script})
   endif()
-  if(NOT WIN32 AND CMAKE_NM)
-    set(reader nm)
-    set(tool ${CMAKE_NM})
-  elseif(WIN32 AND CMAKE_OBJDUMP)
-    set(reader objdump)
-    set(tool ${CMAKE_OBJDUMP})
-  else()
+  # Linked through the export check: MSVC's linker, for which there is no nm, fails by itself on a
+  # name the module-definition file lists and the sources do not define.
+  if(MSVC OR NOT CMAKE_NM)
     return()
   endif()
-  add_custom_command(TARGET ${name} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DREADER=${reader}
-                             -DTOOL=${tool}
-                             -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuorbelixExportCheck.cmake
-                     VERBATIM)
+  set(check ${CMAKE_COMMAND} -DNM=${CMAKE_NM})
+  if(WIN32)
+    list(APPEND check -DOBJDUMP=${CMAKE_OBJDUMP})
+  endif()
+  list(APPEND check -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuorbelixExportCheck.cmake --)
+  set_target_properties(${name} PROPERTIES C_LINKER_LAUNCHER "${check}"
+                                           CXX_LINKER_LAUNCHER "${check}")
 endfunction()

@@ -2,9 +2,9 @@
 # written from the docs (plugin_from_the_docs.cpp): the package's quorbelix_add_plugin_checks()
 # registers one CTest test per group of checks on the plugin there, every group that --list names,
 # and each runs and passes, leaving its JUnit report. The same plugin with its six declared without
-# extern "C" does not build: natively quorbelix_add_plugin()'s export check fails the build,
-# naming the C++ names and saying extern "C"; on Windows the linker, finding none of the names the
-# module-definition file lists, already fails.
+# extern "C" does not build: quorbelix_add_plugin()'s export check fails the build, naming the C++
+# names and saying extern "C", and leaves no library behind. On Windows, the plugin with its six
+# marked __declspec(dllexport) too builds, with a warning naming the decorated names.
 #   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b
 #   [-DTOOLCHAIN_FILE=...]
 cmake_minimum_required(VERSION 3.25)
@@ -16,29 +16,41 @@ run("configuring tests/plugin_checks" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}
     -B "${project}" -G Ninja ${configure} -DPLUGIN_SOURCE=${plugin_source})
 run("building tests/plugin_checks" "${CMAKE_COMMAND}" --build "${project}")
 
+# The same plugin with its six declared without extern "C", and on Windows with each marked
+# __declspec(dllexport) as well, built by the same project in a folder of its own; what the build
+# printed, its lines joined.
 file(READ "${plugin_source}" source)
-string(REPLACE "extern \"C\" " "" source "${source}")
-set(without_extern_c "${WORK_DIRECTORY}/plugin_without_extern_c.cpp")
-file(WRITE "${without_extern_c}" "${source}")
-set(broken_project "${WORK_DIRECTORY}/without_extern_c")
-run("configuring tests/plugin_checks without extern \"C\"" "${CMAKE_COMMAND}"
-    -S "${SOURCE_DIRECTORY}/tests/plugin_checks" -B "${broken_project}" -G Ninja ${configure}
-    -DPLUGIN_SOURCE=${without_extern_c})
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${broken_project}" RESULT_VARIABLE status
-                OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(build_output "${out}${err}")
-string(REGEX REPLACE "\n +" " " build_output_joined "${build_output}")
-if(status EQUAL 0)
-  message(FATAL_ERROR "the plugin without extern \"C\" built:\n${build_output}")
-endif()
-if(NOT TOOLCHAIN_FILE AND NOT build_output_joined MATCHES
-   "checked_plugin.so: not exported: InitializePlugin, UninitializePlugin, ServiceStart, ServiceStop, GetPluginInfo, GetCppObject; the library defines '_Z16InitializePluginPN9quorbelix5IHostE', [^;]* and '_Z12GetCppObjectPKc' instead, C\\+\\+ names: declare the six extern \"C\" \\(docs/writing-a-plugin.md\\)")
+function(build_variant name from to expect_status)
+  string(REPLACE "${from}" "${to}" variant "${source}")
+  file(WRITE "${WORK_DIRECTORY}/${name}.cpp" "${variant}")
+  run("configuring tests/plugin_checks ${name}" "${CMAKE_COMMAND}"
+      -S "${SOURCE_DIRECTORY}/tests/plugin_checks" -B "${WORK_DIRECTORY}/${name}" -G Ninja
+      ${configure} -DPLUGIN_SOURCE=${WORK_DIRECTORY}/${name}.cpp)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK_DIRECTORY}/${name}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL expect_status)
+    message(FATAL_ERROR "building ${name} gave status ${status}:\n${out}${err}")
+  endif()
+  string(REGEX REPLACE "\n +" " " joined "${out}${err}")
+  set(build_output "${joined}" PARENT_SCOPE)
+endfunction()
+
+build_variant(without_extern_c "extern \"C\" " "" 1)
+if(NOT build_output MATCHES "checked_plugin[.](so|dll): not exported: InitializePlugin, UninitializePlugin, ServiceStart, ServiceStop, GetPluginInfo, GetCppObject; (the library defines|its objects define) '_?_Z16InitializePluginPN9quorbelix5IHostE(@4)?', [^;]* and '_?_Z12GetCppObjectPKc(@4)?' instead, C[+][+] names: declare the six extern \"C\" [(]docs/writing-a-plugin.md[)]")
   message(FATAL_ERROR "the build of the plugin without extern \"C\" failed without saying so:\n"
                       "${build_output}")
 endif()
-file(GLOB left_behind "${broken_project}/checked_plugin.so")
+file(GLOB left_behind "${WORK_DIRECTORY}/without_extern_c/checked_plugin.so"
+     "${WORK_DIRECTORY}/without_extern_c/checked_plugin.dll")
 if(left_behind)
   message(FATAL_ERROR "the export check left ${left_behind} behind")
+endif()
+if(TOOLCHAIN_FILE)
+  build_variant(also_marked "extern \"C\" " "extern \"C\" __declspec(dllexport) " 0)
+  if(NOT build_output MATCHES "checked_plugin.dll: the library also exports 'InitializePlugin@4' beside InitializePlugin, [^:]*'GetCppObject@4' beside GetCppObject: a host looks for the plain names alone")
+    message(FATAL_ERROR "the plugin exported under both names built without a warning:\n"
+                        "${build_output}")
+  endif()
 endif()
 
 # The groups the installed validator lists, each a test.
