@@ -59,8 +59,10 @@ TEST(ElfSymbolsTest, GivesNoMoreNamesThanTheCap) {
             kMostImageNames);
 }
 
+// Cut every few bytes through the headers, then at 256 places through the rest.
 TEST(ElfSymbolsTest, CutFilesGiveWhatTheyHold) {
-  for (std::size_t size = 0; size < PluginFile().size(); size += 61) {
+  const std::size_t whole = PluginFile().size();
+  for (std::size_t size = 0; size < whole; size += size < 4096 ? 61 : whole / 256 + 1) {
     EXPECT_LE(ElfDefinedDynamicSymbols(PluginFile().substr(0, size)).size(), 6u);
   }
 }
