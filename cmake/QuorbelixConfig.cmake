@@ -4,7 +4,8 @@
 #   Quorbelix::plugin-host  the demo host and validator
 # and quorbelix_add_plugin(NAME SOURCES ...), which builds a plugin library of your own
 # (QuorbelixPlugin.cmake says how); quorbelix_add_plugin_checks(TARGET target), which registers
-# plugin-host check on it as CTest tests (QuorbelixChecks.cmake says how).
+# plugin-host check on it as CTest tests (QuorbelixChecks.cmake says how). Beside this file,
+# mingw-w64-i686.cmake is a toolchain file for a 32-bit Windows build from Linux.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixTargets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixPlugin.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixChecks.cmake")
