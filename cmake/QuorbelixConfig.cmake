@@ -1,5 +1,7 @@
 # find_package(Quorbelix CONFIG) gives:
 #   Quorbelix::headers      the contract's headers: quorbelix/quorbelix.h (C), quorbelix/quorbelix.hpp (C++)
+#   Quorbelix::hosting      the hosting library, quorbelix/hosting.hpp: a host of the contract in
+#                           C++17 (a static library; link it, and nothing else)
 #   Quorbelix::plugin       the plugin library, to load by path ($<TARGET_FILE:Quorbelix::plugin>)
 #   Quorbelix::plugin-host  the demo host and validator
 # and quorbelix_add_plugin(NAME SOURCES ...), which builds a plugin library of your own

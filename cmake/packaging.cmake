@@ -1,6 +1,7 @@
 # What a user of the library installs: the library, plugin-host beside it (it loads the library it
-# finds next to itself), the contract's headers, the examples (a host and a plugin in C, a plugin in C++), and for
-# CMake and pkg-config users the package files. The Windows zip holds the same under one folder
+# finds next to itself), the contract's headers, the hosting library (a static archive and its
+# header), the examples (a host and a plugin in C, a host on the hosting library and a plugin in
+# C++), and for CMake and pkg-config users the package files. The Windows zip holds the same under one folder
 # named for the version: the DLL, plugin-host.exe, include/, examples/, the CMake package with the
 # import library it names (so that the examples' CMakeLists.txt work from the zip alone), the
 # pages a plugin's author reads, and README.txt.
@@ -29,18 +30,19 @@ else()
 endif()
 
 set_target_properties(Quorbelix PROPERTIES EXPORT_NAME plugin)
-install(TARGETS Quorbelix plugin-host quorbelix_headers EXPORT QuorbelixTargets
+install(TARGETS Quorbelix plugin-host quorbelix_headers quorbelix_hosting EXPORT QuorbelixTargets
         RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
         LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime
-        # The DLL's import library: nothing links to a plugin, but the CMake package names it.
+        # The DLL's import library (nothing links to a plugin, but the CMake package names it) and
+        # the hosting library.
         ARCHIVE DESTINATION ${quorbelix_library_directory} COMPONENT development
         FILE_SET HEADERS DESTINATION ${quorbelix_include_directory} COMPONENT headers)
 # The host checker, to load in place of the library: beside it, outside the CMake package.
 install(TARGETS QuorbelixHostCheck
         RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
         LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/c_plugin
-                  ${PROJECT_SOURCE_DIR}/examples/cpp_plugin
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/cpp_host
+                  ${PROJECT_SOURCE_DIR}/examples/c_plugin ${PROJECT_SOURCE_DIR}/examples/cpp_plugin
         DESTINATION ${quorbelix_example_directory} COMPONENT examples)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-zip-README.txt RENAME README.txt
@@ -57,9 +59,9 @@ else()
           COMPONENT runtime FILES_MATCHING PATTERN "*.md" PATTERN "*.svg")
 endif()
 
-# find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::plugin, Quorbelix::plugin-host. The
-# version file also turns away a build for another pointer size. Beside it the MinGW-w64 toolchain
-# file, for a Windows build of one's own from Linux.
+# find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::hosting, Quorbelix::plugin,
+# Quorbelix::plugin-host. The version file also turns away a build for another pointer size.
+# Beside it the MinGW-w64 toolchain file, for a Windows build of one's own from Linux.
 include(CMakePackageConfigHelpers)
 set(quorbelix_package_directory ${quorbelix_library_directory}/cmake/Quorbelix)
 install(EXPORT QuorbelixTargets NAMESPACE Quorbelix:: DESTINATION ${quorbelix_package_directory}

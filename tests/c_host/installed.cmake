@@ -1,12 +1,14 @@
 # Installs the build to a new prefix and builds examples/c_host against it as a project of its
 # own, the way a user's project does (find_package(Quorbelix CONFIG)), then runs it on the
 # installed plugin and runs that project's test, which finds the plugin through Quorbelix::plugin;
+# then examples/cpp_host the same way, also with the installed host checker in the plugin's place;
 # then builds examples/c_plugin and examples/cpp_plugin the same way and runs their tests,
 # plugin-host check on each.
 # Natively it also compiles the C host with the flags quorbelix.pc gives.
 #   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DPLUGIN=path in the prefix
 #   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...] [-DC_COMPILER=... -DPKG_CONFIG=...]
 include(${CMAKE_CURRENT_LIST_DIR}/output.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../hosting/cpp_host.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(project "${WORK_DIRECTORY}/c_host")
 include(${CMAKE_CURRENT_LIST_DIR}/../installed_prefix.cmake)
@@ -18,6 +20,20 @@ file(GLOB program "${project}/c_host" "${project}/c_host.exe")
 quorbelix_check_c_host_output("${program}" "${prefix}/${PLUGIN}" "${EMULATOR}" "${WINDOWS}"
                               "${WORK_DIRECTORY}/run")
 run("examples/c_host's own test" "${CMAKE_COMMAND}" -E chdir "${project}"
+    ctest --output-on-failure --no-tests=error)
+# The C++ host on the package's hosting library, the same way; then with the installed host
+# checker in the plugin's place.
+set(cpp_project "${WORK_DIRECTORY}/cpp_host")
+run("configuring examples/cpp_host" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}/examples/cpp_host"
+    -B "${cpp_project}" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -pedantic -Werror" ${configure})
+run("building examples/cpp_host" "${CMAKE_COMMAND}" --build "${cpp_project}")
+file(GLOB cpp_program "${cpp_project}/cpp_host" "${cpp_project}/cpp_host.exe")
+get_filename_component(plugin_directory "${prefix}/${PLUGIN}" DIRECTORY)
+file(GLOB checker "${plugin_directory}/QuorbelixHostCheck.*")
+quorbelix_check_cpp_host("${cpp_program}" "${prefix}/${PLUGIN}" "${checker}" "${EMULATOR}"
+                         "${WINDOWS}" "${WORK_DIRECTORY}/cpp_run")
+run("examples/cpp_host's own test" "${CMAKE_COMMAND}" -E chdir "${cpp_project}"
     ctest --output-on-failure --no-tests=error)
 # The example plugins, built by the package's quorbelix_add_plugin(); the own test of each runs the
 # installed plugin-host check on it.
