@@ -7,6 +7,7 @@
 #   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/c_host/output.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/hosting/cpp_host.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE "${WORK_DIRECTORY}")
 
@@ -37,10 +38,11 @@ set(expected
     Quorbelix.dll QuorbelixHostCheck.dll README.txt docs/host-checker.md docs/validator.md
     docs/writing-a-plugin.md
     examples/c_host/CMakeLists.txt examples/c_host/c_host.c examples/c_plugin/CMakeLists.txt
-    examples/c_plugin/c_plugin.c examples/c_plugin/c_plugin.def examples/cpp_plugin/CMakeLists.txt
-    examples/cpp_plugin/cpp_plugin.cpp include/quorbelix/conventions.h
+    examples/c_plugin/c_plugin.c examples/c_plugin/c_plugin.def examples/cpp_host/CMakeLists.txt
+    examples/cpp_host/cpp_host.cpp examples/cpp_plugin/CMakeLists.txt
+    examples/cpp_plugin/cpp_plugin.cpp include/quorbelix/conventions.h include/quorbelix/hosting.hpp
     include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp
-    lib/libQuorbelix.dll.a lib/cmake/Quorbelix/QuorbelixConfig.cmake
+    lib/libQuorbelix.dll.a lib/libquorbelix_hosting.a lib/cmake/Quorbelix/QuorbelixConfig.cmake
     lib/cmake/Quorbelix/QuorbelixConfigVersion.cmake lib/cmake/Quorbelix/QuorbelixPlugin.cmake
     lib/cmake/Quorbelix/QuorbelixChecks.cmake lib/cmake/Quorbelix/QuorbelixExportCheck.cmake
     lib/cmake/Quorbelix/mingw-w64-i686.cmake
@@ -108,9 +110,11 @@ foreach(command IN LISTS posix_commands)
 endforeach()
 quorbelix_check_c_host_output("${folder}/c_host.exe" "${folder}/Quorbelix.dll" "${EMULATOR}"
                               ON "${WORK_DIRECTORY}/run")
+quorbelix_check_cpp_host("${folder}/cpp_host.exe" "${folder}/Quorbelix.dll"
+                         "${folder}/QuorbelixHostCheck.dll" "${EMULATOR}" ON "${WORK_DIRECTORY}/cpp_run")
 # The examples' own tests, in the build folders README.txt's CMake lines made: the host on the zip's
 # DLL, plugin-host check on the plugin.
-foreach(example c_host c_plugin cpp_plugin)
+foreach(example c_host cpp_host c_plugin cpp_plugin)
   string(REPLACE "_" "-" folder_name "build-${example}")
   run("examples/${example}'s own test from the zip" IN "${folder}/${folder_name}"
       COMMAND ctest --output-on-failure --no-tests=error)
