@@ -2,7 +2,9 @@
 // was loaded with, and whether it has been initialised.
 //
 // Ownership: shared by the Plugin handles and the SortService objects made from it (Retain,
-// Drop); the last to let go uninitialises the plugin, if it was initialised, and unloads it.
+// Drop); the last to let go uninitialises the plugin, if it was initialised, and unloads it. A
+// library loaded again while it is loaded is the same module: the system loads it once, and its
+// plugin holds one host.
 // Threading: every member may be used from several threads at once.
 #pragma once
 
@@ -28,6 +30,7 @@ struct Module {
   HostState* host = nullptr;  // one reference, the module's own
   // 0 before InitializePlugin, 1 while the one thread that makes it does, 2 after.
   std::atomic<int> initialization{0};
+  Module* next = nullptr;  // the list of modules loaded now
 };
 
 void Retain(Module* module) noexcept;

@@ -1,5 +1,6 @@
 // Loading a plugin library, its lifecycle (InitializePlugin, UninitializePlugin, unloading) and
 // the owning pointers to its objects.
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <new>
@@ -12,20 +13,46 @@
 
 namespace quorbelix::hosting {
 namespace detail {
+namespace {
+
+// The modules loaded now, linked through Module::next, under a lock held for a lookup and while a
+// module's last handle lets it go: a Load of the same library meanwhile waits, so that its plugin
+// is never initialised again before it has been uninitialised.
+std::atomic_flag modulesLocked = ATOMIC_FLAG_INIT;
+Module* modules = nullptr;
+
+class ModulesLock {
+ public:
+  ModulesLock() noexcept {
+    while (modulesLocked.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~ModulesLock() { modulesLocked.clear(std::memory_order_release); }
+  ModulesLock(const ModulesLock&) = delete;
+  ModulesLock& operator=(const ModulesLock&) = delete;
+};
+
+}  // namespace
 
 void Retain(Module* module) noexcept {
   ++module->handles;
 }
 
 void Drop(Module* module) noexcept {
-  if (--module->handles != 0) return;
   HostState* const host = module->host;
-  if (module->initialization.load() == 2) {
-    host->Announce("UninitializePlugin");
-    module->exports.UninitializePlugin(nullptr);
+  {
+    const ModulesLock lock;
+    if (--module->handles != 0) return;
+    Module** link = &modules;
+    while (*link != module) link = &(*link)->next;
+    *link = module->next;
+    if (module->initialization.load() == 2) {
+      host->Announce("UninitializePlugin");
+      module->exports.UninitializePlugin(nullptr);
+    }
+    host->Announce("unloading the plugin library");
+    delete module;
   }
-  host->Announce("unloading the plugin library");
-  delete module;
   Drop(host);
 }
 
@@ -81,9 +108,28 @@ Loaded Load(std::string_view path, Host& host) noexcept {
                        Typed<UninitializePluginFunction>(found.UninitializePlugin),
                        Typed<GetPluginInfoFunction>(found.GetPluginInfo),
                        Typed<GetCppObjectFunction>(found.GetCppObject)};
+    const std::string named = AbsolutePath(given);
+    const detail::ModulesLock lock;
+    for (detail::Module* other = detail::modules; other != nullptr; other = other->next) {
+      if (other->library.handle() != module->library.handle()) continue;
+      // Loaded already: the same module, whose plugin holds its own Host. This load's reference
+      // on the library goes with `module`.
+      if (other->host != host.state_) {
+        loaded.failure = {LoadStage::kLoadedWithAnotherHost,
+                          "cannot load plugin library '" + named +
+                              "': it is loaded already, with another Host, and its plugin holds "
+                              "one host"};
+        return loaded;
+      }
+      detail::Retain(other);
+      loaded.plugin.module_ = other;
+      return loaded;
+    }
     host.state_->fixed = true;
     detail::Retain(host.state_);
     module->host = host.state_;
+    module->next = detail::modules;
+    detail::modules = module.get();
     loaded.plugin.module_ = module.release();
   } catch (const std::bad_alloc&) {
     loaded.plugin = Plugin();

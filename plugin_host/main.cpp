@@ -197,6 +197,7 @@ int Run(const Options& options) {
       break;
     case hosting::LoadStage::kNotAFile:
     case hosting::LoadStage::kNotLoaded:
+    case hosting::LoadStage::kLoadedWithAnotherHost:
       return Fail(kLibraryNotLoaded, loaded.failure.message);
     case hosting::LoadStage::kExportMissing:
       return Fail(kExportMissing, loaded.failure.message);

@@ -177,6 +177,34 @@ TEST(HostingLifecycle, APluginWithoutObjectsIsNeverInitialised) {
   EXPECT_EQ(since.Uninitializations(), 0);
 }
 
+// The system loads a library once however often it is loaded, and its plugin holds one host: a
+// second Load is the same plugin, initialised once, and with another Host it is refused.
+TEST(HostingLifecycle, ALibraryLoadedTwiceIsOnePlugin) {
+  Probe probe;
+  const RecordSince since(probe.Record());
+  hosting::Host host, other;
+  hosting::Loaded first = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(first.plugin);
+  const hosting::SortService early = first.plugin.CreateSortService();
+  const hosting::Loaded again = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(again.plugin) << again.failure.message;
+  const hosting::Loaded elsewhere = hosting::Load(QUORBELIX_PROBE_PLUGIN, other);
+  EXPECT_FALSE(elsewhere.plugin);
+  EXPECT_EQ(elsewhere.failure.stage, hosting::LoadStage::kLoadedWithAnotherHost);
+  EXPECT_NE(elsewhere.failure.message.find("it is loaded already, with another Host"),
+            std::string::npos)
+      << elsewhere.failure.message;
+  first.plugin = {};
+  {
+    const hosting::SortService late = again.plugin.CreateSortService();
+    std::int32_t values[] = {2, 1};
+    EXPECT_TRUE(late.Sort(values, 2));
+  }
+  EXPECT_EQ(since.Initializations(), 1);
+  EXPECT_EQ(since.Uninitializations(), 0);
+  EXPECT_EQ(probe.Record().sortsUninitialized, 0);
+}
+
 TEST(HostingObjects, AnOwningPointerSortsAcknowledgesAndQueries) {
   std::vector<std::string> lines;
   hosting::Host host;

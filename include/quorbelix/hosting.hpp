@@ -54,7 +54,8 @@ using LogWriter = void (*)(void* context, TextView line) noexcept;
 // Told the call the library is about to make into the plugin: "GetPluginInfo",
 // "InitializePlugin", "GetCppObject", "AddRef", "QueryInterface", "Acknowledge", "Sort",
 // "Release", "UninitializePlugin", "unloading the plugin library" (a host that ends on a crash
-// names the stage with it). Called on the thread that makes the call.
+// names the stage with it). Called on the thread that makes the call; it must not call into this
+// library.
 using CallAnnouncer = void (*)(void* context, const char* call) noexcept;
 
 // A call of the plugin at a position of the host's objects that the contract does not list.
@@ -200,7 +201,8 @@ enum class LoadStage {
   kNotAFile,       // the path is a directory, a FIFO, a device: refused before the loader sees it
   kNotLoaded,      // the system's loader refused it (on Windows, naming a DLL it imports missing)
   kExportMissing,  // one of the six exports is missing (naming a decorated name found instead)
-  kNoHost,         // the Host could not be made
+  kLoadedWithAnotherHost,  // loaded already with another Host: its plugin holds one host
+  kNoHost,                 // the Host could not be made
   kOutOfMemory,
 };
 
@@ -217,7 +219,9 @@ struct Loaded {
 
 // Loads the plugin library at `path` (UTF-8; relative to the current folder, loaded by its full
 // path) and finds its six exports by name. From then on `host` offers nothing new: its registry and
-// handlers are fixed. Several plugins may be loaded with one Host. [any thread]
+// handlers are fixed. Several plugins may be loaded with one Host. A library loaded already (by
+// this path or another) gives the same Plugin again, so its plugin is initialised once; with
+// another Host it is refused. [any thread]
 Loaded Load(std::string_view path, Host& host) noexcept;
 
 }  // namespace quorbelix::hosting
