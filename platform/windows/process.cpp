@@ -73,10 +73,10 @@ const char* interruptMessage = "";
 constexpr UINT kInterruptedStatus = 130;
 
 BOOL WINAPI OnControlEvent(DWORD) {
-  {
-    const std::lock_guard<std::mutex> lock(jobsLock);
-    for (HANDLE job : runningJobs) TerminateJobObject(job, kInterruptedStatus);
-  }
+  // Held until the process is ended: a thread that sees its child end by the job's termination
+  // takes the lock next, and so cannot finish the run, and exit with its verdict, first.
+  jobsLock.lock();
+  for (HANDLE job : runningJobs) TerminateJobObject(job, kInterruptedStatus);
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), interruptMessage,
             static_cast<DWORD>(std::strlen(interruptMessage)), &written, nullptr);
