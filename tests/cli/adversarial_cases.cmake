@@ -65,9 +65,14 @@ add_custom_target(loader_crashing_plugin ALL DEPENDS ${loader_crashing_plugin})
 get_filename_component(crashing_name ${loader_crashing_plugin} NAME)
 string(REPLACE "." "\\." crashing_name "${crashing_name}")
 set(not_loaded "cannot load plugin library '[^']+${crashing_name}': loading it crashed: ${loader_fault}\r?\n")
+set(child_not_loaded "${not_loaded}")
+if(QUORBELIX_SANITIZERS)
+  # A sanitizer's own handler may take the fault in the check's process and end it with a status.
+  set(child_not_loaded "cannot load plugin library '[^']+${crashing_name}': loading it (crashed: ${loader_fault}|ended with exit status [0-9]+ before giving a result)\r?\n")
+endif()
 quorbelix_shell_case(loader_crashes
   "{ \"$@\" --plugin ${loader_crashing_plugin} 1; echo \"status $?\"; \"$@\" check --junit loader_crashes.xml ${loader_crashing_plugin}; echo \"status $?\"; grep -c '<testcase ' loader_crashes.xml; grep -o 'name=\"plugin.loads\"' loader_crashes.xml; \"$@\" check --in-process ${loader_crashing_plugin}; echo \"status $?\"; } >loader_crashes.out 2>&1; cat loader_crashes.out"
-  "^plugin-host: ${not_loaded}status 3\nplugin-host check: ${not_loaded}status 3\n1\nname=\"plugin.loads\"\nplugin-host check: ${not_loaded}status 3\n$")
+  "^plugin-host: ${not_loaded}status 3\nplugin-host check: ${child_not_loaded}status 3\n1\nname=\"plugin.loads\"\nplugin-host check: ${not_loaded}status 3\n$")
 
 # The JUnit file's path, where a FIFO or a link stands, is refused with its path and the reason,
 # and left as it is (the link's target unchanged); the status says the report was not written.
