@@ -100,6 +100,22 @@ QUORBELIX_KERNEL_INLINE void Decide(typename Lanes::Vector& running,
   running = Lanes::Min(running, value);
 }
 
+// What register 0 takes at a step: `last`, what register G - 1 passed on, moved down one lane and
+// `value` entering; with the crossing ahead, the crossing of the step before, and this step's
+// made for the next.
+template <Crossing kCrossing, class Lanes, std::size_t kRegisters>
+QUORBELIX_KERNEL_INLINE typename Lanes::Vector Entering(ChainRegisters<Lanes, kRegisters>& chain,
+                                                        typename Lanes::Vector last,
+                                                        typename Lanes::Vector value) {
+  if constexpr (kCrossing == Crossing::kAStepAhead) {
+    const typename Lanes::Vector entering = Lanes::ShiftInCrossed(chain.crossed, last);
+    chain.crossed = Lanes::CrossAhead(last, value);
+    return entering;
+  } else {
+    return Lanes::ShiftIn(last, value);
+  }
+}
+
 // One step: `value` (from Enter, or the largest value) enters, and what leaves goes to *leavingTo
 // when kWrites. The highest register first, so that each takes what the one below passed on at
 // the step before.
@@ -111,13 +127,7 @@ QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
                                   std::index_sequence<kFromTop...>) {
   const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
   if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
-  typename Lanes::Vector entering;
-  if constexpr (kCrossing == Crossing::kAStepAhead) {
-    entering = Lanes::ShiftInCrossed(chain.crossed, last);
-    chain.crossed = Lanes::CrossAhead(last, value);
-  } else {
-    entering = Lanes::ShiftIn(last, value);
-  }
+  const typename Lanes::Vector entering = Entering<kCrossing>(chain, last, value);
   (Decide<Lanes>(chain.running[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 2 - kFromTop]),
@@ -219,8 +229,9 @@ inline constexpr std::int32_t kLargestValue = std::numeric_limits<std::int32_t>:
 // The value entering past the end: from a register on the ring; with the crossing ahead, loaded
 // at every step, through a pointer the optimiser cannot follow.
 template <class Lanes, Crossing kCrossing>
-QUORBELIX_KERNEL_INLINE typename Lanes::Vector PastTheEnd(const std::int32_t* largest) {
-  if constexpr (kCrossing == Crossing::kAStepAhead) return Lanes::Enter(largest);
+QUORBELIX_KERNEL_INLINE typename Lanes::Vector PastTheEnd() {
+  if constexpr (kCrossing == Crossing::kAStepAhead)
+    return Lanes::Enter(QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(&kLargestValue));
   return Lanes::Largest();
 }
 
@@ -254,13 +265,11 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
       Step<false, kCrossing>(chain, Lanes::Enter(read), nullptr);
   }
   for (; read != end; ++read) Step<true, kCrossing>(chain, Lanes::Enter(read), read - kSteps);
-  [[maybe_unused]] const std::int32_t* const largest =
-      QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(&kLargestValue);
   if constexpr (kSteps > kStages) {
     // A step that writes: without a store in the loop, GCC loads the largest value once before
     // it, and has no register to keep it in.
     for (std::size_t step = length; step < kSteps; ++step)
-      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(largest), first);
+      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(), first);
   }
   if constexpr (Lanes::kEndsWrittenOut) {
     DrainWrittenOut(chain, end - kStages, std::make_index_sequence<kStages>());
@@ -270,7 +279,7 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
     std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(
         kSteps > kStages && length < kSteps ? first : end - kSteps);
     for (; write != end; ++write)
-      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(largest), write);
+      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(), write);
   }
   StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
