@@ -29,18 +29,28 @@ std::string ImageFileBytes(const std::wstring& path) {
 
 // Those of the DLLs the image at `path` imports that the loader's search does not find; the search
 // is the one the loader makes for a library's imports (the program's folder, the system's folders,
-// the current folder, PATH).
+// the current folder, PATH). Each search walks that path, so only the first kMostSearched names
+// are searched and the list stops at kMostNamed, ending "and others" when names were left: a
+// library imports a few dozen DLLs at most, and a crafted table of thousands (16384 took 38 s under
+// Wine) costs no more than that.
 std::string MissingImports(const std::wstring& path) {
+  constexpr std::size_t kMostSearched = 64;
+  constexpr std::size_t kMostNamed = 8;
+  const std::vector<std::string> imported = PeImportedLibraries(ImageFileBytes(path));
   std::string missing;
-  for (const std::string& name : PeImportedLibraries(ImageFileBytes(path))) {
+  std::size_t named = 0, searched = 0;
+  for (; searched < imported.size() && searched < kMostSearched && named < kMostNamed; ++searched) {
+    const std::string& name = imported[searched];
     const HMODULE found =
         LoadLibraryExW(WideFromUtf8(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (found != nullptr) {
       FreeLibrary(found);
     } else {
       missing += (missing.empty() ? "" : ", ") + name;
+      ++named;
     }
   }
+  if (!missing.empty() && searched < imported.size()) missing += " and others";
   return missing;
 }
 

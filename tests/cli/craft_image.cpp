@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
     std::string bytes = FileBytes(arguments[1]);
     if (kind == "endless-import-name") {
       bytes = PeWithImports(std::move(bytes), {std::string(1 << 20, 'A')}, 2000);
+    } else if (kind == "many-imports") {
+      std::vector<std::string> names;
+      for (int index = 0; index < 2000; ++index)
+        names.push_back("missing_" + std::to_string(index) + ".dll");
+      bytes = PeWithImports(std::move(bytes), names);
     } else if (kind == "repeated-import" && arguments.size() == 4) {
       bytes = PeWithImports(std::move(bytes), {arguments[3]}, 2000);
 #if __has_include(<elf.h>)

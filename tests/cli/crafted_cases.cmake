@@ -11,14 +11,18 @@ set(crafted_cases "")
 if(WIN32)
   set(endless_import ${crafted}/endless_import_name_plugin.dll)
   set(repeated_import ${crafted}/repeated_import_plugin.dll)
+  set(many_imports ${crafted}/many_imports_plugin.dll)
   add_test(NAME cli.crafted_images
            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:craft_image> endless-import-name
                    $<TARGET_FILE:needs_absent_library_plugin> ${endless_import})
   add_test(NAME cli.crafted_images_repeated
            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:craft_image> repeated-import
                    $<TARGET_FILE:needs_absent_library_plugin> ${repeated_import} absent_helper.dll)
-  set_tests_properties(cli.crafted_images cli.crafted_images_repeated PROPERTIES
-                       FIXTURES_SETUP crafted_images)
+  add_test(NAME cli.crafted_images_many
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:craft_image> many-imports
+                   $<TARGET_FILE:needs_absent_library_plugin> ${many_imports})
+  set_tests_properties(cli.crafted_images cli.crafted_images_repeated cli.crafted_images_many
+                       PROPERTIES FIXTURES_SETUP crafted_images)
   # The loader refuses a DLL name of 1 MiB at once; before its reader was bounded, plugin-host
   # copied the name once per import (2 GB) and ran out of memory after a minute and a half.
   quorbelix_cli_case(library_imports_an_endless_name 3 ARGUMENTS --plugin ${endless_import} 1
@@ -28,8 +32,13 @@ if(WIN32)
   quorbelix_cli_case(library_imports_a_missing_library_often 3
                      ARGUMENTS --plugin ${repeated_import} 1
                      STDERR_MATCHES ": it imports absent_helper.dll, which Windows cannot find")
+  # 2000 DLLs that are missing: the first eight named, each searched for (the loader's own search)
+  # only so far.
+  quorbelix_cli_case(library_imports_many_missing_libraries 3 ARGUMENTS --plugin ${many_imports} 1
+                     STDERR_MATCHES ": it imports missing_0.dll, missing_1.dll, missing_2.dll, missing_3.dll, missing_4.dll, missing_5.dll, missing_6.dll, missing_7.dll and others, which Windows cannot find")
   list(APPEND crafted_cases cli.library_imports_an_endless_name
-       cli.check_library_imports_an_endless_name cli.library_imports_a_missing_library_often)
+       cli.check_library_imports_an_endless_name cli.library_imports_a_missing_library_often
+       cli.library_imports_many_missing_libraries)
 elseif(QUORBELIX_SANITIZERS STREQUAL "")
   # Within a memory limit, which the unbounded reader ran past (it held the run once per export),
   # and which a sanitizer's reserved shadow memory would not fit.
