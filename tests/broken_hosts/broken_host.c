@@ -38,9 +38,9 @@ enum Fault {
   kLogServiceIsLog,            /* sound: ILog is the log service, and answers IID_ILog itself */
   kLogServiceIsLogTakesNoReference, /* the same, its QueryInterface not counting */
   kLogServiceUncounted,             /* sound: a static log service, AddRef and Release answer 1 */
-  kSetNameCrashes,         /* IPluginInfo's SetName aborts the host */
-  kGarbagePluginInfo,      /* GetPluginInfo given a record whose table is no table */
-  kErrsThenBehaves         /* Sort before InitializePlugin, then every call as it should be */
+  kSetNameCrashes,                  /* IPluginInfo's SetName aborts the host */
+  kGarbagePluginInfo,               /* GetPluginInfo given a record whose table is no table */
+  kErrsThenBehaves /* Sort before InitializePlugin, then every call as it should be */
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -114,26 +114,45 @@ static void QUORBELIX_CALL write_and_uninitialize(ILog* self, const QuorbelixCha
 static IHostVtbl patched_host_table;
 static IPluginInfoVtbl patched_plugin_info_table;
 
-/* The example's pieces in the order a fault gives: load, describe, initialise, create, use,
- * release, uninitialise, unload. */
-static int run_out_of_order(const char* path, int32_t* values, int count) {
-  Library library = load_library(path);
+/* The plugin library and the exports the hosts below call in an order of their own. */
+typedef struct Plugin {
+  Library library;
   PFN_InitializePlugin initialize_plugin;
   PFN_UninitializePlugin uninitialize_plugin;
   PFN_GetPluginInfo get_plugin_info;
   PFN_GetCppObject get_cpp_object;
-  ISortService* service;
-  if (library == NULL) return 3;
-  initialize_plugin = (PFN_InitializePlugin)find_function(library, "InitializePlugin");
-  uninitialize_plugin = (PFN_UninitializePlugin)find_function(library, "UninitializePlugin");
-  get_plugin_info = (PFN_GetPluginInfo)find_function(library, "GetPluginInfo");
-  get_cpp_object = (PFN_GetCppObject)find_function(library, "GetCppObject");
-  if (!initialize_plugin || !uninitialize_plugin || !get_plugin_info || !get_cpp_object) return 4;
+} Plugin;
 
-  get_plugin_info(&plugin_info);
+/* 0 when loaded with the four exports, else the example host's status for what failed. */
+static int open_plugin(const char* path, Plugin* plugin) {
+  plugin->library = load_library(path);
+  if (plugin->library == NULL) return 3;
+  plugin->initialize_plugin =
+      (PFN_InitializePlugin)find_function(plugin->library, "InitializePlugin");
+  plugin->uninitialize_plugin =
+      (PFN_UninitializePlugin)find_function(plugin->library, "UninitializePlugin");
+  plugin->get_plugin_info = (PFN_GetPluginInfo)find_function(plugin->library, "GetPluginInfo");
+  plugin->get_cpp_object = (PFN_GetCppObject)find_function(plugin->library, "GetCppObject");
+  if (!plugin->initialize_plugin || !plugin->uninitialize_plugin || !plugin->get_plugin_info ||
+      !plugin->get_cpp_object)
+    return 4;
+  return 0;
+}
+
+/* The example's pieces in the order a fault gives: load, describe, initialise, create, use,
+ * release, uninitialise, unload. */
+static int run_out_of_order(const char* path, int32_t* values, int count) {
+  Plugin plugin = {0};
+  const int opened = open_plugin(path, &plugin);
+  PFN_InitializePlugin initialize_plugin = plugin.initialize_plugin;
+  PFN_UninitializePlugin uninitialize_plugin = plugin.uninitialize_plugin;
+  ISortService* service;
+  if (opened != 0) return opened;
+
+  plugin.get_plugin_info(&plugin_info);
   if (fault != kSortBeforeInitialize) initialize_plugin(fault == kNullHost ? NULL : &host);
   if (fault == kInitializeTwice) initialize_plugin(&host);
-  service = get_cpp_object(QUORBELIX_SORT_SERVICE_ID);
+  service = plugin.get_cpp_object(QUORBELIX_SORT_SERVICE_ID);
   if (service == NULL) return 5;
   if (fault == kReleaseWithoutAddRef) {
     service->lpVtbl->Release(service);
@@ -159,41 +178,33 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
     uninitialize_plugin(NULL);
   /* No atexit handlers and no library destructors: only what was written before is left. */
   if (fault == kEndsWithoutUnload) _Exit(0);
-  unload_library(library);
+  unload_library(plugin.library);
   return 0;
 }
 
 /* Errs on its first calls, then makes every call as a sound host does: the early failures and the
  * warning must stand, whatever the later calls show. */
 static int run_errs_then_behaves(const char* path, int32_t* values, int count) {
-  Library library = load_library(path);
-  PFN_InitializePlugin initialize_plugin;
-  PFN_UninitializePlugin uninitialize_plugin;
-  PFN_GetPluginInfo get_plugin_info;
-  PFN_GetCppObject get_cpp_object;
+  Plugin plugin = {0};
+  const int opened = open_plugin(path, &plugin);
   ISortService* service;
-  if (library == NULL) return 3;
-  initialize_plugin = (PFN_InitializePlugin)find_function(library, "InitializePlugin");
-  uninitialize_plugin = (PFN_UninitializePlugin)find_function(library, "UninitializePlugin");
-  get_plugin_info = (PFN_GetPluginInfo)find_function(library, "GetPluginInfo");
-  get_cpp_object = (PFN_GetCppObject)find_function(library, "GetCppObject");
-  if (!initialize_plugin || !uninitialize_plugin || !get_plugin_info || !get_cpp_object) return 4;
+  if (opened != 0) return opened;
 
-  get_plugin_info(&plugin_info);
-  uninitialize_plugin(NULL); /* nothing held yet */
-  service = get_cpp_object(QUORBELIX_SORT_SERVICE_ID);
+  plugin.get_plugin_info(&plugin_info);
+  plugin.uninitialize_plugin(NULL); /* nothing held yet */
+  service = plugin.get_cpp_object(QUORBELIX_SORT_SERVICE_ID);
   if (service == NULL) return 5;
   service->lpVtbl->Sort(service, values, -3); /* before InitializePlugin, at count 0 */
-  initialize_plugin(&host);
+  plugin.initialize_plugin(&host);
   service->lpVtbl->AddRef(service);
   service->lpVtbl->Sort(service, values, count);
   service->lpVtbl->Acknowledge(service, NULL);
   service->lpVtbl->Sort(service, values, count);
   service->lpVtbl->Release(service);
-  uninitialize_plugin(NULL);
-  initialize_plugin(&host);
-  uninitialize_plugin(NULL);
-  unload_library(library);
+  plugin.uninitialize_plugin(NULL);
+  plugin.initialize_plugin(&host);
+  plugin.uninitialize_plugin(NULL);
+  unload_library(plugin.library);
   return 0;
 }
 
