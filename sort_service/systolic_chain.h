@@ -17,11 +17,11 @@
 // before: register g > 0 the one in the same lane of register g - 1; register 0 those of register
 // G - 1 moved down one lane, the next input value entering its top lane. What register G - 1
 // passed on from lane 0 leaves the chain finished, and goes straight to its place D positions
-// behind the value entering, in place (D, the chain's depth in steps, is K but below). A step is
-// 2G minimum and maximum instructions, one one-lane alignment (the input value arrives broadcast
-// as it is loaded) and one 32-bit store for K decisions; the chain needs 2G + 1 registers and
-// nothing is queued between steps, so the only ring of latencies is the one around the
-// registers: G maximums and the alignment every G steps.
+// behind the value entering, in place (D, the chain's depth in steps: K, or more as below). A step
+// is 2G minimum and maximum instructions, one one-lane alignment (the input value arrives
+// broadcast as it is loaded) and one 32-bit store for K decisions; the chain needs 2G + 1
+// registers and nothing is queued between steps, so the only ring of latencies is the one around
+// the registers: G maximums and the alignment every G steps.
 //
 // Where the alignment crosses 128-bit lanes, the crossing is the slow part of it, and it need not
 // be on that ring (Crossing::kAStepAhead): the lanes that cross from one 128-bit quarter into the
