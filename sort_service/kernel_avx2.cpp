@@ -56,8 +56,8 @@ struct Avx2Lanes {
 
 // The last few values go to the SSE4.1 kernel, whose shorter chains fill and drain sooner; every
 // processor with AVX2 has SSE4.1. The 32-bit build's chain waits on its ring, so its crossing goes
-// a step ahead there (14% faster at 1 024 values and more); with 16 registers G 7 has none left
-// for it, and G 6 with it is slower than G 7 without.
+// a step ahead there (1.13 to 1.15 times as fast from 1 024 values on, on a Zen 5); with 16
+// registers G 7 has none left for it, and G 6 with it is slower than G 7 without.
 #if QUORBELIX_VECTOR_REGISTERS >= 16 && !defined(QUORBELIX_32_BIT_CHAINS)
 using Avx2Tiers = Tiers<Tier<7, 56>, Tier<6, 48>>;
 #else
