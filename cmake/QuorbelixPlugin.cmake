@@ -53,7 +53,12 @@ function(quorbelix_add_plugin name)
   endif()
   # Linked through the export check: MSVC's linker, for which there is no nm, fails by itself on a
   # name the module-definition file lists and the sources do not define.
-  if(MSVC OR NOT CMAKE_NM)
+  if(MSVC)
+    return()
+  endif()
+  if(NOT CMAKE_NM OR (WIN32 AND NOT CMAKE_OBJDUMP))
+    message(WARNING "quorbelix_add_plugin(${name}): the toolchain has no nm or objdump, so what "
+                    "the plugin exports is not checked when it is linked")
     return()
   endif()
   set(check ${CMAKE_COMMAND} -DNM=${CMAKE_NM})
