@@ -25,3 +25,57 @@ function(quorbelix_add_plugin_checks)
                      ${checks_ARGUMENTS} $<TARGET_FILE:${checks_TARGET}>)
   endforeach()
 endfunction()
+
+# quorbelix_add_host_checks(NAME name COMMAND command... [ARGUMENTS option...])
+#
+# Registers a CTest test, NAME, that runs a host under the host checker: COMMAND is the host and
+# its arguments, naming the checker where the host takes its plugin
+# (COMMAND my_host $<TARGET_FILE:Quorbelix::host-check> 3 1 2). The first word may be an
+# executable target of this project. The test runs the command with QUORBELIX_HOST_CHECK_REPORT
+# naming NAME-host-check.json in the calling folder's build folder, then
+# `plugin-host host-report --junit NAME-host-checks.xml [option...]` on that report, which prints
+# the failed checks and those with a warning, and writes the JUnit report beside it for a CI
+# system to read. The test passes only when the report says no check failed and is complete (the
+# host unloaded the library); the host's own exit status is shown, not judged. The options go to
+# plugin-host host-report: --strict fails a warning too. In a cross build the host and plugin-host
+# run through CMAKE_CROSSCOMPILING_EMULATOR (Wine, say).
+set(quorbelix_checks_directory ${CMAKE_CURRENT_LIST_DIR})
+
+function(quorbelix_add_host_checks)
+  cmake_parse_arguments(PARSE_ARGV 0 checks "" "NAME" "COMMAND;ARGUMENTS")
+  if(NOT checks_NAME OR NOT checks_COMMAND OR checks_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorbelix_add_host_checks(NAME name COMMAND command... "
+                        "[ARGUMENTS option...]): a name and a command are needed, and nothing "
+                        "else is taken ('${checks_NAME}' ${checks_UNPARSED_ARGUMENTS})")
+  endif()
+  list(POP_FRONT checks_COMMAND program)
+  if(TARGET "${program}")
+    set(program $<TARGET_FILE:${program}>)
+  endif()
+  set(emulator "")
+  if(CMAKE_CROSSCOMPILING)
+    set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
+  # The command's words, each as a bracket argument, so that any text passes unchanged.
+  set(settings "")
+  foreach(variable emulator program checks_COMMAND checks_ARGUMENTS)
+    string(APPEND settings "set(${variable}")
+    foreach(word IN LISTS ${variable})
+      if(word MATCHES "]==]")
+        message(FATAL_ERROR "quorbelix_add_host_checks(${checks_NAME}): '${word}' holds ]==]")
+      endif()
+      string(APPEND settings " [==[${word}]==]")
+    endforeach()
+    string(APPEND settings ")\n")
+  endforeach()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${checks_NAME})
+  string(APPEND settings "set(plugin_host [==[$<TARGET_FILE:Quorbelix::plugin-host>]==])\n"
+                         "set(report [==[${base}-host-check.json]==])\n"
+                         "set(junit [==[${base}-host-checks.xml]==])\n"
+                         "set(name [==[${checks_NAME}]==])\n")
+  set(settings_file ${base}-host-check-$<CONFIG>.cmake)
+  file(GENERATE OUTPUT ${settings_file} CONTENT "${settings}")
+  add_test(NAME ${checks_NAME}
+           COMMAND ${CMAKE_COMMAND} -DSETTINGS=${settings_file}
+                   -P ${quorbelix_checks_directory}/QuorbelixHostCheckTest.cmake)
+endfunction()

@@ -30,17 +30,17 @@ else()
 endif()
 
 set_target_properties(Quorbelix PROPERTIES EXPORT_NAME plugin)
-install(TARGETS Quorbelix plugin-host quorbelix_headers quorbelix_hosting EXPORT QuorbelixTargets
+# The host checker, to load in place of the library: beside it, and in the CMake package as
+# Quorbelix::host-check for quorbelix_add_host_checks().
+set_target_properties(QuorbelixHostCheck PROPERTIES EXPORT_NAME host-check)
+install(TARGETS Quorbelix QuorbelixHostCheck plugin-host quorbelix_headers quorbelix_hosting
+        EXPORT QuorbelixTargets
         RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
         LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime
-        # The DLL's import library (nothing links to a plugin, but the CMake package names it) and
-        # the hosting library.
+        # The DLLs' import libraries (nothing links to a plugin, but the CMake package names them)
+        # and the hosting library.
         ARCHIVE DESTINATION ${quorbelix_library_directory} COMPONENT development
         FILE_SET HEADERS DESTINATION ${quorbelix_include_directory} COMPONENT headers)
-# The host checker, to load in place of the library: beside it, outside the CMake package.
-install(TARGETS QuorbelixHostCheck
-        RUNTIME DESTINATION ${quorbelix_program_directory} COMPONENT runtime
-        LIBRARY DESTINATION ${quorbelix_program_directory} COMPONENT runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/cpp_host
                   ${PROJECT_SOURCE_DIR}/examples/c_plugin ${PROJECT_SOURCE_DIR}/examples/cpp_plugin
         DESTINATION ${quorbelix_example_directory} COMPONENT examples)
@@ -60,8 +60,9 @@ else()
 endif()
 
 # find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::hosting, Quorbelix::plugin,
-# Quorbelix::plugin-host. The version file also turns away a build for another pointer size.
-# Beside it the MinGW-w64 toolchain file, for a Windows build of one's own from Linux.
+# Quorbelix::host-check, Quorbelix::plugin-host. The version file also turns away a build for
+# another pointer size. Beside it the MinGW-w64 toolchain file, for a Windows build of one's own
+# from Linux.
 include(CMakePackageConfigHelpers)
 set(quorbelix_package_directory ${quorbelix_library_directory}/cmake/Quorbelix)
 install(EXPORT QuorbelixTargets NAMESPACE Quorbelix:: DESTINATION ${quorbelix_package_directory}
@@ -73,6 +74,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixChecks.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixExportCheck.cmake
               ${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-i686.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/QuorbelixHostCheckTest.cmake
               ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
         DESTINATION ${quorbelix_package_directory} COMPONENT development)
 # pkg-config, for the headers alone; relative to the file's own place, so the prefix can move.

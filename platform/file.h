@@ -4,6 +4,7 @@
 // not a regular file.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,9 @@ std::string NotARegularFile(const std::string& path);
 // Empty when the file was written; otherwise why not, in words: "it is a FIFO, not a file", or the
 // system's reason ("No such file or directory"). [any thread]
 std::string ReplaceWholeFile(const std::string& path, std::string_view contents);
+
+// The file at `path`, open for reading bytes as they are; null when it cannot be. What it is is
+// the caller's to ask first (NotARegularFile), so that a FIFO does not hold the reader up.
+std::FILE* OpenFileForReading(const std::string& path);
 
 }  // namespace quorbelix

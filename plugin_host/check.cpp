@@ -16,7 +16,6 @@
 #include "host/recording_host.h"
 #include "platform/crash_guard.h"
 #include "platform/dynamic_library.h"
-#include "platform/file.h"
 #include "platform/process.h"
 #include "plugin_host/check_isolation.h"
 #include "plugin_host/check_options.h"
@@ -294,10 +293,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
       } else {
         report = RunInChild(*check, roundOptions, program, declared, undescribedWhy);
       }
-      if (options.strict && report.result.outcome == Outcome::kWarning) {
-        report.result.outcome = Outcome::kFail;
-        report.result.detail += " (a failure under --strict)";
-      }
+      if (options.strict) FailWarning(&report.result);
       report.round = round;
       report.seed = roundOptions.settings.seed;
       report.seconds =

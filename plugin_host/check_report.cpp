@@ -73,6 +73,12 @@ std::string OutputNote(const CheckReport& report) {
 
 }  // namespace
 
+void FailWarning(CheckResult* result) {
+  if (result->outcome != Outcome::kWarning) return;
+  result->outcome = Outcome::kFail;
+  result->detail += " (a failure under --strict)";
+}
+
 std::string TextReportHeader(const std::string& plugin) {
   return "plugin-host check " + EscapeForDisplay(plugin) + "\n";
 }
@@ -119,8 +125,8 @@ std::string TextReportSummary(const std::vector<CheckReport>& reports, const Run
          std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed, " +
          std::to_string(counts.warned) + (counts.warned == 1 ? " warning, " : " warnings, ") +
          std::to_string(counts.notApplicable) + " not applicable" +
-         (run.rounds > 1 ? " in " + std::to_string(run.rounds) + " rounds" : "") + "; seed " +
-         std::to_string(run.seed) + "\n";
+         (run.rounds > 1 ? " in " + std::to_string(run.rounds) + " rounds" : "") +
+         (run.rounds > 0 ? "; seed " + std::to_string(run.seed) : "") + "\n";
 }
 
 std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
@@ -194,27 +200,30 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
   double seconds = 0;
   for (const CheckReport& report : reports) seconds += report.seconds;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<testsuites name=\"plugin-host check\" tests=\"" + std::to_string(reports.size()) +
-         "\" failures=\"" + std::to_string(counts.failed) + "\" skipped=\"" +
-         std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) + "\">\n";
+  out += "<testsuites name=\"" + XmlAttribute(run.tool) + "\" tests=\"" +
+         std::to_string(reports.size()) + "\" failures=\"" + std::to_string(counts.failed) +
+         "\" skipped=\"" + std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) +
+         "\">\n";
   out += "  <testsuite name=\"" + XmlAttribute(plugin) + "\" tests=\"" +
          std::to_string(reports.size()) + "\" failures=\"" + std::to_string(counts.failed) +
          "\" errors=\"0\" skipped=\"" + std::to_string(counts.notApplicable) + "\" time=\"" +
          Seconds(seconds) + "\">\n";
-  out += "    <properties>\n";
-  out += "      <property name=\"validator-version\" value=\"" + XmlAttribute(ValidatorVersion()) +
-         "\"/>\n";
-  out +=
-      "      <property name=\"platform\" value=\"" + XmlAttribute(ValidatorPlatform()) + "\"/>\n";
-  out += "      <property name=\"seed\" value=\"" + std::to_string(run.seed) + "\"/>\n";
-  out += "      <property name=\"rounds\" value=\"" + std::to_string(run.rounds) + "\"/>\n";
-  out += "    </properties>\n";
+  if (run.rounds > 0) {
+    out += "    <properties>\n";
+    out += "      <property name=\"validator-version\" value=\"" +
+           XmlAttribute(ValidatorVersion()) + "\"/>\n";
+    out +=
+        "      <property name=\"platform\" value=\"" + XmlAttribute(ValidatorPlatform()) + "\"/>\n";
+    out += "      <property name=\"seed\" value=\"" + std::to_string(run.seed) + "\"/>\n";
+    out += "      <property name=\"rounds\" value=\"" + std::to_string(run.rounds) + "\"/>\n";
+    out += "    </properties>\n";
+  }
   for (const CheckReport& report : reports) {
     const std::string name =
         report.name + (report.round > 1 ? " (round " + std::to_string(report.round) + ")" : "");
     const std::string group = report.name.substr(0, report.name.find('.'));
-    out += "    <testcase classname=\"plugin-host check." + XmlAttribute(group) + "\" name=\"" +
-           XmlAttribute(name) + "\" time=\"" + Seconds(report.seconds) + "\">\n";
+    out += "    <testcase classname=\"" + XmlAttribute(run.tool) + "." + XmlAttribute(group) +
+           "\" name=\"" + XmlAttribute(name) + "\" time=\"" + Seconds(report.seconds) + "\">\n";
     const std::string detail = XmlAttribute(report.result.detail);
     switch (report.result.outcome) {
       case Outcome::kFail:

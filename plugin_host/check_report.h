@@ -27,13 +27,19 @@ struct CheckReport {
 // What the report tells of the run as a whole.
 struct RunFacts {
   std::uint64_t seed = 0;  // the first round's; --seed with it replays the run
+  // 0 for results that are no run of the validator's (a host checker's report read back): then
+  // no seed, rounds, version or platform is told.
   int rounds = 1;
+  std::string tool = "plugin-host check";  // whose results: JUnit's suite and class names
 };
 
 struct ReportStyle {
   bool onlyFailed = false;  // leave out the checks that passed without a warning or did not apply
   bool trace = false;       // show each check's calls
 };
+
+// Under --strict: a warning made a failure, its detail saying why.
+void FailWarning(CheckResult* result);
 
 std::string TextReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                        const ReportStyle& style, const RunFacts& run);

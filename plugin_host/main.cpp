@@ -2,7 +2,8 @@
 // (quorbelix/hosting.hpp). It loads the plugin library, reads its self-description, hands it a
 // host object with a log service, asks it for the sort service, sorts the given values through it
 // and prints what it saw. `plugin-host check` validates any plugin library of the contract instead
-// (check.h), on the recording host of host/.
+// (check.h), on the recording host of host/; `plugin-host host-report` reads back the host
+// checker's report (host_report.h).
 //
 // Everything is gathered first and printed at the end, so a failure at any stage prints its
 // one-line message on standard error and nothing on standard output; so does a plugin that
@@ -23,6 +24,7 @@
 #include "platform/process.h"
 #include "plugin_host/check.h"
 #include "plugin_host/check_options.h"
+#include "plugin_host/host_report.h"
 #include "plugin_host/long_sort.h"
 #include "plugin_host/out_of_memory.h"
 #include "plugin_host/standard_output.h"
@@ -50,6 +52,7 @@ constexpr char kUsage[] =
     "Usage: plugin-host [--plugin PATH] VALUE...\n"
     "       plugin-host [--plugin PATH] -\n"
     "       plugin-host check [OPTION...] PLUGIN   (see plugin-host check --help)\n"
+    "       plugin-host host-report [OPTION...] REPORT   (see plugin-host host-report --help)\n"
     "\n"
     "Loads a plugin library, prints its self-description, then sorts the values with its sort\n"
     "service and prints the service's acknowledgement, the lines it wrote to the host's log, and\n"
@@ -148,8 +151,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
       anyValue = true;
       if (!ParseValueWord(argument, &options->values, error)) {
         // The first word may be a mistyped command rather than a value.
-        if (index == 0 && !ClosestWord(argument, {"check"}).empty()) {
-          *error = "unknown command '" + argument + "'; did you mean 'check'?";
+        const std::string command = ClosestWord(argument, {"check", "host-report"});
+        if (index == 0 && !command.empty()) {
+          *error = "unknown command '" + argument + "'; did you mean '" + command + "'?";
         }
         return false;
       }
@@ -301,6 +305,10 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments.front() == "check") {
     EndOnOutOfMemory("plugin-host check: ");
     return RunCheckCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  }
+  if (!arguments.empty() && arguments.front() == "host-report") {
+    EndOnOutOfMemory("plugin-host host-report: ");
+    return RunHostReportCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
   // A long sort interrupted ends with the interrupt's status, on Windows too, never as a success.
   quorbelix::EndOnInterrupt("plugin-host: interrupted\n");

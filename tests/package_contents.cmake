@@ -42,9 +42,11 @@ set(expected
     examples/cpp_host/cpp_host.cpp examples/cpp_plugin/CMakeLists.txt
     examples/cpp_plugin/cpp_plugin.cpp include/quorbelix/conventions.h include/quorbelix/hosting.hpp
     include/quorbelix/quorbelix.h include/quorbelix/quorbelix.hpp
-    lib/libQuorbelix.dll.a lib/libquorbelix_hosting.a lib/cmake/Quorbelix/QuorbelixConfig.cmake
+    lib/libQuorbelix.dll.a lib/libQuorbelixHostCheck.dll.a lib/libquorbelix_hosting.a
+    lib/cmake/Quorbelix/QuorbelixConfig.cmake
     lib/cmake/Quorbelix/QuorbelixConfigVersion.cmake lib/cmake/Quorbelix/QuorbelixPlugin.cmake
     lib/cmake/Quorbelix/QuorbelixChecks.cmake lib/cmake/Quorbelix/QuorbelixExportCheck.cmake
+    lib/cmake/Quorbelix/QuorbelixHostCheckTest.cmake
     lib/cmake/Quorbelix/mingw-w64-i686.cmake
     lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
     plugin-host.exe share/pkgconfig/quorbelix.pc)

@@ -96,4 +96,8 @@ std::string ReplaceWholeFile(const std::string& path, std::string_view contents)
   return refusal;
 }
 
+std::FILE* OpenFileForReading(const std::string& path) {
+  return std::fopen(path.c_str(), "rb");
+}
+
 }  // namespace quorbelix

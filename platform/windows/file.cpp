@@ -109,4 +109,8 @@ std::string ReplaceWholeFile(const std::string& path, std::string_view contents)
   return refusal;
 }
 
+std::FILE* OpenFileForReading(const std::string& path) {
+  return _wfopen(WideFromUtf8(path).c_str(), L"rb");
+}
+
 }  // namespace quorbelix

@@ -1,0 +1,255 @@
+#include "plugin_host/host_report.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/file.h"
+#include "plugin_host/json_reader.h"
+#include "plugin_host/standard_output.h"
+#include "plugin_host/suggestion.h"
+
+namespace quorbelix::plugin_host {
+namespace {
+
+enum ExitStatus : int {
+  kNoFailure = 0,
+  kSomeFailed = 1,
+  kUsageError = 2,
+  kReportNotRead = 3,
+  kOutputNotWritten = 4,
+};
+
+// The host checker's reports hold a few dozen checks and its first 1000 calls: far less.
+constexpr std::size_t kMostReportBytes = 8 << 20;
+
+constexpr char kUsage[] =
+    "Usage: plugin-host host-report [--junit FILE] [--name NAME] [--strict] REPORT\n"
+    "\n"
+    "Reads REPORT, the file QuorbelixHostCheck wrote where QUORBELIX_HOST_CHECK_REPORT named,\n"
+    "and prints its failed checks and those with a warning, in the form of plugin-host check,\n"
+    "and a summary.\n"
+    "\n"
+    "  --junit FILE   also write the checks as JUnit XML to FILE\n"
+    "  --name NAME    the JUnit test suite's name (default: REPORT)\n"
+    "  --strict       fail a check that ended with a warning\n"
+    "  --help         print this text\n"
+    "\n"
+    "Exit status: 0 when no check failed and the report is complete (the library was unloaded),\n"
+    "1 otherwise, 2 for a bad command line, 3 when REPORT cannot be read or is no report of the\n"
+    "host checker's, 4 when the output could not be written.\n";
+
+struct HostReportOptions {
+  std::string reportPath;
+  std::string junitPath;
+  std::string name;
+  bool strict = false;
+};
+
+bool Parse(const std::vector<std::string>& arguments, HostReportOptions* options, bool* help,
+           std::string* error) {
+  static const std::vector<std::string> known = {"--junit", "--name", "--strict", "--help"};
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    std::string argument = arguments[index];
+    std::string* into = nullptr;
+    const std::size_t equals = argument.find('=');
+    std::string attached;
+    const bool hasAttached = argument.compare(0, 2, "--") == 0 && equals != std::string::npos;
+    if (hasAttached) {
+      attached = argument.substr(equals + 1);
+      argument.resize(equals);
+    }
+    if (argument == "--help" || argument == "-h") {
+      *help = true;
+      return true;
+    } else if (argument == "--strict" && !hasAttached) {
+      options->strict = true;
+      continue;
+    } else if (argument == "--junit") {
+      into = &options->junitPath;
+    } else if (argument == "--name") {
+      into = &options->name;
+    } else if (!argument.empty() && argument[0] == '-') {
+      *error = "unknown option '" + argument + "'";
+      const std::string meant = ClosestWord(argument, known);
+      if (!meant.empty()) *error += "; did you mean '" + meant + "'?";
+      return false;
+    } else {
+      if (!options->reportPath.empty()) {
+        *error = "one report at a time: '" + options->reportPath + "' and '" + argument + "'";
+        return false;
+      }
+      options->reportPath = arguments[index];
+      continue;
+    }
+    if (hasAttached) {
+      *into = attached;
+    } else if (index + 1 == arguments.size()) {
+      *error = argument + " needs a value";
+      return false;
+    } else {
+      *into = arguments[++index];
+    }
+    if (into->empty()) {
+      *error = argument + " needs a value";
+      return false;
+    }
+  }
+  if (options->reportPath.empty()) {
+    *error = "no report file given";
+    return false;
+  }
+  return true;
+}
+
+int JunitNotWritten(const std::string& path, const std::string& why) {
+  std::cerr << "plugin-host host-report: cannot write the JUnit report to '" << path << "': " << why
+            << "\n";
+  return kOutputNotWritten;
+}
+
+// The whole file, when it is a regular file of at most kMostReportBytes.
+bool ReadReportFile(const std::string& path, std::string* text, std::string* error) {
+  const std::string kind = NotARegularFile(path);
+  if (!kind.empty()) {
+    *error = "'" + path + "' is " + kind + ", not a file";
+    return false;
+  }
+  std::FILE* const file = OpenFileForReading(path);
+  if (file == nullptr) {
+    *error = "cannot open the report '" + path + "'";
+    return false;
+  }
+  char buffer[65536];
+  std::size_t read = 0;
+  bool tooLong = false;
+  while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    if (text->size() + read > kMostReportBytes) {
+      tooLong = true;
+      break;
+    }
+    text->append(buffer, read);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (tooLong) {
+    *error = "the report '" + path + "' is longer than " + std::to_string(kMostReportBytes) +
+             " bytes, more than the host checker writes";
+  } else if (failed) {
+    *error = "cannot read the report '" + path + "'";
+  }
+  return !tooLong && !failed;
+}
+
+bool OutcomeNamed(const std::string& name, Outcome* outcome) {
+  for (const Outcome each :
+       {Outcome::kPass, Outcome::kWarning, Outcome::kFail, Outcome::kNotApplicable}) {
+    if (name == OutcomeName(each)) {
+      *outcome = each;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadHostReport(std::string_view text, std::vector<CheckReport>* checks, std::string* error) {
+  JsonValue document;
+  if (!ParseJson(text, &document, error)) {
+    *error = "the report is not JSON: " + *error;
+    return false;
+  }
+  const std::string* const checker = document.StringMember("checker");
+  const JsonValue* const list = document.Member("checks");
+  const JsonValue* const complete = document.Member("complete");
+  if (checker == nullptr || *checker != "QuorbelixHostCheck" || list == nullptr ||
+      list->kind != JsonValue::Kind::kArray || complete == nullptr ||
+      complete->kind != JsonValue::Kind::kBoolean) {
+    *error =
+        "the report is no report of QuorbelixHostCheck's (\"checker\", \"complete\" and "
+        "\"checks\" were due)";
+    return false;
+  }
+  checks->clear();
+  for (const JsonValue& item : list->items) {
+    const std::string* const name = item.StringMember("name");
+    const std::string* const outcome = item.StringMember("outcome");
+    const std::string* const detail = item.StringMember("detail");
+    CheckReport report;
+    if (name == nullptr || outcome == nullptr || detail == nullptr ||
+        !OutcomeNamed(*outcome, &report.result.outcome)) {
+      *error = "check " + std::to_string(checks->size() + 1) +
+               " of the report lacks its \"name\", \"outcome\" (pass, warning, fail or not "
+               "applicable) or \"detail\"";
+      return false;
+    }
+    report.name = *name;
+    report.result.detail = *detail;
+    checks->push_back(std::move(report));
+  }
+  if (!complete->boolean) {
+    CheckReport incomplete;
+    incomplete.name = kReportCompleteCheck;
+    incomplete.result = {Outcome::kFail,
+                         "the report was not completed: the library was not unloaded before the "
+                         "host ended (it crashed, or ended without running the library's "
+                         "destructors), so the checks decided at unload were not judged"};
+    checks->push_back(std::move(incomplete));
+  }
+  return true;
+}
+
+int RunHostReportCommand(const std::vector<std::string>& arguments) {
+  HostReportOptions options;
+  bool help = false;
+  std::string error;
+  if (!Parse(arguments, &options, &help, &error)) {
+    std::cerr << "plugin-host host-report: " << error
+              << "\nTry 'plugin-host host-report --help'.\n";
+    return kUsageError;
+  }
+  if (help) return WriteStandardOutput(kUsage) ? kNoFailure : kOutputNotWritten;
+  RunFacts readBack;
+  readBack.rounds = 0;
+  readBack.tool = "QuorbelixHostCheck";
+  const std::string suite = options.name.empty() ? options.reportPath : options.name;
+  std::string text;
+  std::vector<CheckReport> checks;
+  if (!ReadReportFile(options.reportPath, &text, &error) ||
+      !ReadHostReport(text, &checks, &error)) {
+    std::cerr << "plugin-host host-report: " << error << "\n";
+    // For a CI system, the one thing that was looked for, failed.
+    if (!options.junitPath.empty()) {
+      CheckReport missing;
+      missing.name = kReportCheck;
+      missing.result = {Outcome::kFail, error +
+                                            ": the host did not load the host checker, or it "
+                                            "could not write its report there"};
+      const std::string why =
+          ReplaceWholeFile(options.junitPath, JunitReport(suite, {missing}, readBack));
+      // Said, but the status stays the one that tells why there was nothing to read.
+      if (!why.empty()) JunitNotWritten(options.junitPath, why);
+    }
+    return kReportNotRead;
+  }
+  bool anyFailed = false;
+  for (CheckReport& check : checks) {
+    if (options.strict) FailWarning(&check.result);
+    anyFailed = anyFailed || check.result.outcome == Outcome::kFail;
+  }
+  if (!options.junitPath.empty()) {
+    const std::string why =
+        ReplaceWholeFile(options.junitPath, JunitReport(suite, checks, readBack));
+    if (!why.empty()) return JunitNotWritten(options.junitPath, why);
+  }
+  std::string out = "QuorbelixHostCheck report " + options.reportPath + "\n";
+  for (const CheckReport& check : checks) out += TextReportLines(check, {true, false});
+  out += TextReportSummary(checks, readBack);
+  if (!WriteStandardOutput(out)) {
+    std::cerr << "plugin-host host-report: cannot write standard output\n";
+    return kOutputNotWritten;
+  }
+  return anyFailed ? kSomeFailed : kNoFailure;
+}
+
+}  // namespace quorbelix::plugin_host
