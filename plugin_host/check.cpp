@@ -16,6 +16,7 @@
 #include "host/recording_host.h"
 #include "platform/crash_guard.h"
 #include "platform/dynamic_library.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "plugin_host/check_isolation.h"
 #include "plugin_host/check_options.h"
