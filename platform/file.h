@@ -25,8 +25,9 @@ std::string NotARegularFile(const std::string& path);
 // system's reason ("No such file or directory"). [any thread]
 std::string ReplaceWholeFile(const std::string& path, std::string_view contents);
 
-// The file at `path`, open for reading bytes as they are; null when it cannot be. What it is is
-// the caller's to ask first (NotARegularFile), so that a FIFO does not hold the reader up.
+// The regular file at `path`, open for reading bytes as they are; null when it cannot be. Natively
+// what is not a regular file is refused once open too, so a FIFO never holds the reader up; ask
+// NotARegularFile first for the words to say why.
 std::FILE* OpenFileForReading(const std::string& path);
 
 }  // namespace quorbelix

@@ -1,5 +1,6 @@
-// Replacing a file where a user names the path, against what only a POSIX system lets a test
-// plant there: a FIFO, a socket, a device, links, and a link where the writer's own file goes.
+// Replacing a file where a user names the path, and opening one to read, against what only a POSIX
+// system lets a test plant there: a FIFO, a socket, a device, links, and a link where the writer's
+// own file goes.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -109,6 +110,24 @@ TEST(ReplaceWholeFilePosixTest, WritesThroughNoLinkPlantedBeside) {
   EXPECT_EQ(Contents(path), "{}");
   EXPECT_EQ(Contents(victim), "the victim's own");
   EXPECT_EQ(KindAt(path.string() + ".partial"), S_IFLNK);
+}
+
+// Opened to be read, a FIFO (or a directory) is refused at once, even where it took a regular
+// file's place after the reader asked what was there: read, it would wait for a writer forever.
+TEST(OpenFileForReadingPosixTest, ReadsARegularFileAndRefusesTheRestAtOnce) {
+  const fs::path folder = EmptyFolder();
+  const fs::path report = folder / "report.json", fifo = folder / "fifo";
+  std::ofstream(report) << "{}";
+  std::FILE* const file = OpenFileForReading(report.string());
+  ASSERT_NE(file, nullptr);
+  char text[4] = {};
+  EXPECT_EQ(std::fread(text, 1, sizeof text, file), 2u);
+  EXPECT_STREQ(text, "{}");
+  std::fclose(file);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(OpenFileForReading(fifo.string()), nullptr);
+  EXPECT_EQ(OpenFileForReading(folder.string()), nullptr);
+  EXPECT_EQ(OpenFileForReading((folder / "absent").string()), nullptr);
 }
 
 }  // namespace

@@ -97,7 +97,19 @@ std::string ReplaceWholeFile(const std::string& path, std::string_view contents)
 }
 
 std::FILE* OpenFileForReading(const std::string& path) {
-  return std::fopen(path.c_str(), "rb");
+  // Opened without waiting and looked at again once open: a FIFO put in the file's place after the
+  // caller asked is refused rather than read, which could wait for a writer forever.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return nullptr;
+  struct stat kind {};
+  if (fstat(file, &kind) != 0 || !S_ISREG(kind.st_mode) ||
+      fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(file);
+    return nullptr;
+  }
+  std::FILE* const stream = fdopen(file, "rb");
+  if (stream == nullptr) close(file);
+  return stream;
 }
 
 }  // namespace quorbelix
