@@ -24,7 +24,7 @@ void TakeText(const QuorbelixChar* text, const char* where, Text* copy, std::str
   if (!terminated) say("a text with no terminator within 65536 code units");
 }
 
-class ServiceRecord final : public IServiceInfo {
+class ServiceRecord final : public IServiceInfo, public KeptRecord {
  public:
   HRESULT QUORBELIX_CALL QueryInterface(const GUID*, void** out) override {
     if (out != nullptr) *out = nullptr;
@@ -154,8 +154,8 @@ class PluginRecord final : public IPluginInfo {
 #undef QUORBELIX_UNLISTED
 
   PluginRecord(const HostState& state, Description& out) noexcept : state_(state), out_(out) {}
-  // The records in the order AddService made them. One the plugin still holds when GetPluginInfo
-  // returns is left to it, never freed, so a late call on it touches live memory.
+  // The records in the order AddService made them; one the plugin still holds when GetPluginInfo
+  // returns is kept by the HostState.
   std::vector<std::unique_ptr<ServiceRecord>> records;
 
  private:
@@ -193,7 +193,7 @@ Description Describe(const Module& module) noexcept {
       ServiceDescription& service = description.services.emplace_back(std::move(record->texts));
       service.referencesKept = record->count.Held();
       if (description.problem.empty()) description.problem = record->problem;
-      if (service.referencesKept != 0) static_cast<void>(record.release());
+      if (service.referencesKept != 0) module.host->Keep(record.release());
     }
   } catch (const std::bad_alloc&) {
     description = Description();

@@ -73,6 +73,17 @@ HostState::~HostState() {
   for (OfferedService& service : services) {
     if (service.object != &logService) service.object->Release();
   }
+  for (KeptRecord* record = kept.load(); record != nullptr;) {
+    KeptRecord* const next = record->nextKept;
+    delete record;
+    record = next;
+  }
+}
+
+void HostState::Keep(KeptRecord* record) noexcept {
+  record->nextKept = kept.load();
+  while (!kept.compare_exchange_weak(record->nextKept, record)) {
+  }
 }
 
 const OfferedService* HostState::Find(const QuorbelixChar* serviceId) const noexcept {

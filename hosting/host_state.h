@@ -81,6 +81,14 @@ class LogServiceObject final : public IUnknown {
   LogObject& log_;
 };
 
+// A description record the plugin still held when GetPluginInfo returned: left alive, so a late
+// call on it touches live memory, until the HostState goes (when no plugin loaded with it is).
+class KeptRecord {
+ public:
+  virtual ~KeptRecord() = default;
+  KeptRecord* nextKept = nullptr;
+};
+
 struct OfferedService {
   Text id;
   IUnknown* object;  // one reference, the registry's own (none for the log service)
@@ -96,6 +104,8 @@ struct HostState {
     if (announcer != nullptr) announcer(announcerContext, call);
   }
   [[noreturn]] void Unlisted(const char* object, int record, int position) const noexcept;
+  // [any thread]
+  void Keep(KeptRecord* record) noexcept;
 
   std::atomic<std::int32_t> handles{1};
   std::atomic<bool> fixed{false};
@@ -103,6 +113,7 @@ struct HostState {
   LogObject log;
   LogServiceObject logService;
   std::vector<OfferedService> services;
+  std::atomic<KeptRecord*> kept{nullptr};
   LogWriter writer = nullptr;
   void* writerContext = nullptr;
   CallAnnouncer announcer = nullptr;

@@ -9,8 +9,13 @@
 // virtual destructor: each would move or add table positions.
 //
 // Everything is in namespace quorbelix, so this header compiles beside <windows.h> and
-// <unknwn.h>, whose GUID, HRESULT and IUnknown are other types of the same layout. <windows.h>
-// defines S_OK, E_NOINTERFACE and E_POINTER as macros of the same values: write them unqualified.
+// <unknwn.h>, with or without `using namespace quorbelix`. On Windows GUID and HRESULT are the
+// system's own (from <guiddef.h>, and HRESULT declared as the system declares it), so an
+// unqualified GUID or HRESULT names one type either way; IUnknown stays the contract's own (its
+// QueryInterface takes the identifier by pointer), another type of the same layout than the
+// system's: inside a class of the contract's interfaces IUnknown is the contract's, elsewhere
+// beside <unknwn.h> write quorbelix::IUnknown. <windows.h> defines S_OK, E_NOINTERFACE and
+// E_POINTER as macros of the same values: write them unqualified.
 #pragma once
 
 #include <cstdint>
@@ -18,17 +23,29 @@
 
 #include "conventions.h"
 
+#if defined(_WIN32)
+#include <guiddef.h>
+#ifndef _HRESULT_DEFINED
+#define _HRESULT_DEFINED
+typedef long HRESULT;
+#endif
+#endif
+
 static_assert(sizeof(QuorbelixChar) == 2, "wide text is 16-bit code units on every system");
 
 namespace quorbelix {
 
 // The 16-byte binary identifier of an interface, in Windows' layout on every system.
+#if defined(_WIN32)
+using ::GUID;
+#else
 struct GUID {
   std::uint32_t Data1;
   std::uint16_t Data2;
   std::uint16_t Data3;
   std::uint8_t Data4[8];
 };
+#endif
 static_assert(sizeof(GUID) == 16, "a GUID is 16 bytes with no padding");
 
 // Identifiers are compared byte for byte, as COM's IsEqualGUID does.
@@ -36,9 +53,14 @@ inline bool IsEqualGuid(const GUID& left, const GUID& right) {
   return std::memcmp(&left, &right, sizeof(GUID)) == 0;
 }
 
-// The result of an operation that can fail. Windows' own numbers are kept on every system, so a
-// code in a log or a test reads the same everywhere.
+// The result of an operation that can fail, 32-bit signed. Windows' own numbers are kept on every
+// system, so a code in a log or a test reads the same everywhere.
+#if defined(_WIN32)
+using ::HRESULT;
+#else
 using HRESULT = std::int32_t;
+#endif
+static_assert(sizeof(HRESULT) == 4, "an HRESULT is 32 bits");
 #ifndef S_OK
 inline constexpr HRESULT S_OK = 0;
 #endif
