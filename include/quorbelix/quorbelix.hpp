@@ -11,10 +11,10 @@
 // Everything is in namespace quorbelix, so this header compiles beside <windows.h> and
 // <unknwn.h>, with or without `using namespace quorbelix`. On Windows GUID and HRESULT are the
 // system's own (from <guiddef.h>, and HRESULT declared as the system declares it), so an
-// unqualified GUID or HRESULT names one type either way; IUnknown stays the contract's own (its
-// QueryInterface takes the identifier by pointer), another type of the same layout than the
-// system's: inside a class of the contract's interfaces IUnknown is the contract's, elsewhere
-// beside <unknwn.h> write quorbelix::IUnknown. <windows.h> defines S_OK, E_NOINTERFACE and
+// unqualified GUID or HRESULT names one type either way. IUnknown stays the contract's own (its
+// QueryInterface takes the identifier by pointer), a type of the same layout as the system's:
+// inside a class of the contract's interfaces IUnknown is the contract's, elsewhere beside
+// <unknwn.h> write quorbelix::IUnknown. <windows.h> defines S_OK, E_NOINTERFACE and
 // E_POINTER as macros of the same values: write them unqualified.
 #pragma once
 
