@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,53 @@
 #include "platform/dynamic_library.h"
 #include "quorbelix/hosting.hpp"
 #include "tests/hosting/probe_record.h"
+
+// Every allocation of the process is counted while `countingAllocations` is set. GCC takes the
+// replaced operators, inlined into the standard library's allocators, for a mismatched pair.
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<bool> countingAllocations{false};
+std::atomic<int> allocationsCounted{0};
+
+void* Allocate(std::size_t size) noexcept {
+  if (countingAllocations.load()) ++allocationsCounted;
+  return std::malloc(size != 0 ? size : 1);
+}
+void* AllocateOrThrow(std::size_t size) {
+  if (void* const memory = Allocate(size)) return memory;
+  throw std::bad_alloc();
+}
+// Every form, so that none of a sanitizer's own is paired with these.
+void* operator new(std::size_t size) {
+  return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+  return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
 
 namespace quorbelix::testing {
 namespace {
@@ -453,6 +502,24 @@ TEST(HostingThreads, EightThreadsSortOnObjectsOfTheirOwnAndAShared) {
   EXPECT_EQ(since.Uninitializations(), 1);
   EXPECT_EQ(probe.Record().objects, 0);
   ExpectBalanced(host);
+}
+
+// The way of a Sort, the plugin's report to the log included, allocates nothing of its own.
+TEST(HostingObjects, ASortAllocatesNothing) {
+  std::atomic<int> lines{0};
+  hosting::Host host;
+  host.OfferLog([](void* count, TextView) noexcept { ++*static_cast<std::atomic<int>*>(count); },
+                &lines);
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin);
+  const hosting::SortService service = loaded.plugin.CreateSortService();
+  std::int32_t values[] = {3, 1, 2};
+  countingAllocations = true;
+  const bool sorted = service.Sort(values, 3);
+  countingAllocations = false;
+  EXPECT_TRUE(sorted);
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(allocationsCounted, 0);
 }
 
 TEST(HostingText, Utf8OfTheContractsTexts) {

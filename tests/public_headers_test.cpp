@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -136,9 +137,12 @@ void ExpectUnknownPositions(Interface* object) {
 const QuorbelixChar* const kText = quorbelix::LOG_SERVICE_ID;
 
 // The object as the other side receives it: through a pointer the optimiser cannot follow, since
-// one language's declaration describes memory the other language's declaration laid out.
+// one language's declaration describes memory the other language's declaration laid out. The
+// fence keeps the C side's stores before it: read through the other type, the table pointer could
+// otherwise be loaded before it was stored (GCC did so once GUID became the system's own).
 template <typename Interface, typename Object>
 Interface* Across(Object* object) {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   void* volatile crossing = object;
   return static_cast<Interface*>(crossing);
 }
