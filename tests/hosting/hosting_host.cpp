@@ -4,6 +4,7 @@
 //                                 one
 //   hosting_host objects PLUGIN   1000 objects made, each sorted once and dropped
 //   hosting_host no-log PLUGIN    a host that offers no log service
+//   hosting_host twice PLUGIN     the plugin loaded twice, sorting with objects from each load
 //
 // Exits 0 when every sort came back sorted and the plugin gave back every reference it took.
 #include <atomic>
@@ -47,6 +48,10 @@ int Sorts(const hosting::Plugin& plugin, const char* mode) {
     }
     for (std::thread& thread : threads) thread.join();
     failures = threadFailures;
+  } else if (std::strcmp(mode, "twice") == 0) {
+    for (int object = 0; object < 10; ++object) {
+      failures += !SortOnce(plugin.CreateSortService(), object);
+    }
   } else {
     for (int object = 0; object < 1000; ++object) {
       failures += !SortOnce(plugin.CreateSortService(), object);
@@ -58,9 +63,11 @@ int Sorts(const hosting::Plugin& plugin, const char* mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "threads") != 0 && std::strcmp(argv[1], "objects") != 0 &&
-                    std::strcmp(argv[1], "no-log") != 0)) {
-    std::fprintf(stderr, "usage: hosting_host threads|objects|no-log PLUGIN\n");
+  const char* const modes[] = {"threads", "objects", "no-log", "twice"};
+  bool known = false;
+  for (const char* mode : modes) known |= argc == 3 && std::strcmp(argv[1], mode) == 0;
+  if (!known) {
+    std::fprintf(stderr, "usage: hosting_host threads|objects|no-log|twice PLUGIN\n");
     return 2;
   }
   std::atomic<int> lines{0};
@@ -74,6 +81,11 @@ int main(int argc, char** argv) {
       return 3;
     }
     failures = Sorts(loaded.plugin, argv[1]);
+    if (std::strcmp(argv[1], "twice") == 0) {
+      // Loaded again while loaded: the same plugin, initialised once, uninitialised once.
+      const hosting::Loaded again = hosting::Load(argv[2], host);
+      failures += again.plugin ? Sorts(again.plugin, argv[1]) : 1;
+    }
   }
   const hosting::HostReferences held = host.PluginReferences();
   if (failures != 0 || held.host != 0 || held.logService != 0 || held.log != 0) {
@@ -83,7 +95,6 @@ int main(int argc, char** argv) {
         failures, held.host, held.logService, held.log);
     return 6;
   }
-  std::printf("%d sorts, %d log lines\n", std::strcmp(argv[1], "threads") == 0 ? 400 : 1000,
-              lines.load());
+  std::printf("%d log lines\n", lines.load());
   return 0;
 }
