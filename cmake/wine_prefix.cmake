@@ -19,7 +19,26 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
       # No prompt to install Wine's .NET and HTML engines into a new prefix, and no menu entries
       # or file associations written to the user's desktop.
       "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d")
-  add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+  # The prefix's session (its server, and the services Wine starts in it) is begun here, its output
+  # going nowhere, and kept for 60 s past its last program; the cleanup ends it. A session begun by
+  # a test would hold that test's output open, and so keep ctest waiting for the test, as long as
+  # any other test kept the session going: to its time-out on a busy run.
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
+  get_filename_component(wine_folder ${wine} DIRECTORY)
+  find_program(QUORBELIX_WINESERVER wineserver HINTS ${wine_folder})
+  if(QUORBELIX_WINESERVER)
+    add_test(NAME wine_prefix
+             COMMAND sh -c [["$1" -p60 </dev/null >/dev/null 2>&1
+                            "$2" wineboot --init </dev/null >/dev/null 2>wine_prefix.log ||
+                              { status=$?; cat wine_prefix.log; exit $status; }]]
+                     sh ${QUORBELIX_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+    # A session already over (no program for 60 s) is no failure.
+    add_test(NAME wine_session_end COMMAND sh -c [["$1" -k; exit 0]] sh ${QUORBELIX_WINESERVER})
+    set_tests_properties(wine_session_end PROPERTIES
+      FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
+  else()
+    add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+  endif()
   set_tests_properties(wine_prefix PROPERTIES
     FIXTURES_SETUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
 endif()
