@@ -1,7 +1,7 @@
 // plugin-host: a host for trying a plugin of the contract, built on the hosting library
 // (quorbelix/hosting.hpp). It loads the plugin library, reads its self-description, hands it a
 // host object with a log service, asks it for the sort service, sorts the given values through it
-// and prints what it saw. `plugin-host check` validates any plugin library of the contract instead
+// and prints what it saw, the plugin's texts escaped. `plugin-host check` validates any plugin library of the contract instead
 // (check.h), on the recording host of host/; `plugin-host host-report` reads back the host
 // checker's report (host_report.h).
 //
@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "plugin_host/check.h"
 #include "plugin_host/check_options.h"
+#include "plugin_host/escaped_text.h"
 #include "plugin_host/host_report.h"
 #include "plugin_host/long_sort.h"
 #include "plugin_host/out_of_memory.h"
@@ -166,16 +167,18 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
   return true;
 }
 
-std::string Utf8(hosting::TextView text) {
+// A plugin's text as the demo prints it, escaped as the validator's report escapes it: no text of
+// the plugin can begin a line of its own or drive the terminal.
+std::string Shown(hosting::TextView text) {
   std::string utf8;
   if (!hosting::AppendUtf8(text, &utf8)) throw std::bad_alloc();
-  return utf8;
+  return EscapeForDisplay(utf8);
 }
 
 void PrintField(std::string* out, const char* label, const hosting::Text& text) {
   *out += "  ";
   *out += label;
-  *out += Utf8(text);
+  *out += Shown(text);
   *out += "\n";
 }
 
@@ -254,10 +257,10 @@ int Run(const Options& options) {
     PrintField(&out, "Description:  ", declared.description);
     PrintField(&out, "Version:      ", declared.version);
   }
-  out += "Acknowledgement: " + Utf8(acknowledgement) + "\n";
+  out += "Acknowledgement: " + Shown(acknowledgement) + "\n";
   out += "Log:\n";
   for (std::size_t index = timingLogLines; index < log.size(); ++index) {
-    out += Utf8(log[index]) + "\n";
+    out += Shown(log[index]) + "\n";
   }
   out += "Sorted:";
   for (std::int32_t value : sorted) out += " " + std::to_string(value);

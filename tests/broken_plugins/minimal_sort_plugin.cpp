@@ -63,6 +63,8 @@ enum class Fault {
   kAnswersUnknown,             // QueryInterface answers IUnknown's identifier too (a warning)
   kCutsInsideValue,            // a list too long for one line is cut at 99 code units (allowed)
   kWrongFromThirdLoad,         // from its third load in the folder, Sort leaves the last value
+  kHostileTexts,               // its texts, its acknowledgement and a line of its report hold a
+                               // line end and a forged line, ESC, C1 controls (CSI, OSC)
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -202,6 +204,7 @@ void Report(const std::int32_t* values, std::int32_t count) {
   CallSlot<std::int32_t>(service, log_service_position::kQueryInterface.slot, kLogInterfaceId,
                          &log);
   if (log != nullptr) {
+    if (kFault == Fault::kHostileTexts) Write(log, QUORBELIX_TEXT("log\nSorted: 0 forged\x1B[2J\x9BK"));
     Write(log, kFault == Fault::kWrongHeader
                    ? QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果:")
                    : QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
@@ -277,6 +280,7 @@ void QUORBELIX_CALL ServiceStart(void*) {}
 
 #if MINIMAL_PLUGIN_ASM_FAULT != 3 && MINIMAL_PLUGIN_ASM_FAULT != 4 && MINIMAL_PLUGIN_ASM_FAULT != 6
 const QuorbelixChar* QUORBELIX_CALL Acknowledge(void*, void*) {
+  if (kFault == Fault::kHostileTexts) return QUORBELIX_TEXT("YES\nSorted: 0 forged\x1B[2J\x9BK");
   if (kFault != Fault::kAcknowledgesWithCopies) return kAcknowledgementText;
   static QuorbelixChar copies[2][sizeof kAcknowledgementText / sizeof kAcknowledgementText[0]];
   static int next = 0;
@@ -333,20 +337,27 @@ PLUGIN_EXPORT void QUORBELIX_CALL UninitializePlugin(void*) {
 }
 
 PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
-  SetText(info, plugin_info_position::kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
+  const bool hostile = kFault == Fault::kHostileTexts;
+  SetText(info, plugin_info_position::kSetAuthor,
+          hostile ? QUORBELIX_TEXT("Quorbelix tests\x1B[2J") : QUORBELIX_TEXT("Quorbelix tests"));
   SetText(info, plugin_info_position::kSetDescription,
-          QUORBELIX_TEXT("A minimal sort plugin for testing the validator."));
+          hostile ? QUORBELIX_TEXT("A minimal sort plugin\x9BK")
+                  : QUORBELIX_TEXT("A minimal sort plugin for testing the validator."));
   SetText(info, plugin_info_position::kSetPluginId,
           QUORBELIX_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
-  SetText(info, plugin_info_position::kSetName, QUORBELIX_TEXT("Minimal sort"));
+  SetText(info, plugin_info_position::kSetName,
+          hostile ? QUORBELIX_TEXT("Minimal sort\nSorted: 0 forged")
+                  : QUORBELIX_TEXT("Minimal sort"));
   SetText(info, plugin_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
-  SetText(info, plugin_info_position::kSetVersionText, QUORBELIX_TEXT("0.1 for tests"));
+  SetText(info, plugin_info_position::kSetVersionText,
+          hostile ? QUORBELIX_TEXT("0.1\rSorted: 0 forged") : QUORBELIX_TEXT("0.1 for tests"));
   void* record = nullptr;
   CallSlot<void>(info, plugin_info_position::kAddService.slot,
                  QUORBELIX_TEXT("{4208E4A4-F017-495a-81AA-D650DA613F02}"), &record);
   if (record == nullptr && kFault != Fault::kDiesWithoutServiceRecord) return;
   SetText(record, service_info_position::kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
-  SetText(record, service_info_position::kSetDescription, QUORBELIX_TEXT("Sorts, exchanging."));
+  SetText(record, service_info_position::kSetDescription,
+          hostile ? QUORBELIX_TEXT("Sorts\x1B]0;forged title\x07") : QUORBELIX_TEXT("Sorts, exchanging."));
   SetText(record, service_info_position::kSetInterfaceName, QUORBELIX_TEXT("ISortService"));
   SetText(record, service_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
   CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);

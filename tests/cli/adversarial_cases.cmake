@@ -31,6 +31,12 @@ elseif(QUORBELIX_SANITIZERS STREQUAL "")
     "^plugin-host check [^\n]+\nFAIL  lifecycle.start-stop-call-nothing: ran out of memory; last seen: [^\n]+\n1 check: 0 passed, 1 failed[^\n]*\nstatus 1\n$")
 endif()
 
+# The demo prints a plugin's texts, acknowledgement and log lines escaped, as the validator's report
+# does: a line end, ESC or a C1 control in them can neither start a line that passes for the
+# demo's own nor drive the terminal.
+quorbelix_cli_case(demo_escapes_plugin_texts 0 ARGUMENTS --plugin $<TARGET_FILE:hostile_texts_plugin> 3 1 2
+                   STDOUT expected_hostile_demo.txt STDOUT_REJECTS "(^|[\n\r])Sorted: 0 forged")
+
 # A plugin path that is no regular file is refused, its kind named, before the loader sees it (a
 # loader handed a FIFO waits for a writer).
 quorbelix_cli_case(plugin_is_a_directory 3 ARGUMENTS --plugin ${CMAKE_CURRENT_SOURCE_DIR} 1
