@@ -1,9 +1,9 @@
 // plugin-host: a host for trying a plugin of the contract, built on the hosting library
 // (quorbelix/hosting.hpp). It loads the plugin library, reads its self-description, hands it a
 // host object with a log service, asks it for the sort service, sorts the given values through it
-// and prints what it saw, the plugin's texts escaped. `plugin-host check` validates any plugin library of the contract instead
-// (check.h), on the recording host of host/; `plugin-host host-report` reads back the host
-// checker's report (host_report.h).
+// and prints what it saw, the plugin's texts escaped. `plugin-host check` validates any plugin
+// library of the contract instead (check.h), on the recording host of host/; `plugin-host
+// host-report` reads back the host checker's report (host_report.h).
 //
 // Everything is gathered first and printed at the end, so a failure at any stage prints its
 // one-line message on standard error and nothing on standard output; so does a plugin that

@@ -204,7 +204,8 @@ void Report(const std::int32_t* values, std::int32_t count) {
   CallSlot<std::int32_t>(service, log_service_position::kQueryInterface.slot, kLogInterfaceId,
                          &log);
   if (log != nullptr) {
-    if (kFault == Fault::kHostileTexts) Write(log, QUORBELIX_TEXT("log\nSorted: 0 forged\x1B[2J\x9BK"));
+    if (kFault == Fault::kHostileTexts)
+      Write(log, QUORBELIX_TEXT("log\nSorted: 0 forged\x1B[2J\x9BK"));
     Write(log, kFault == Fault::kWrongHeader
                    ? QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果:")
                    : QUORBELIX_TEXT("C++ DLL调用Host提供的ILog服务，反馈排序结果："));
@@ -345,9 +346,9 @@ PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
                   : QUORBELIX_TEXT("A minimal sort plugin for testing the validator."));
   SetText(info, plugin_info_position::kSetPluginId,
           QUORBELIX_TEXT("{3A9D6C1E-5B27-4F08-A4C3-7E2B9D0F1684}"));
-  SetText(info, plugin_info_position::kSetName,
-          hostile ? QUORBELIX_TEXT("Minimal sort\nSorted: 0 forged")
-                  : QUORBELIX_TEXT("Minimal sort"));
+  SetText(
+      info, plugin_info_position::kSetName,
+      hostile ? QUORBELIX_TEXT("Minimal sort\nSorted: 0 forged") : QUORBELIX_TEXT("Minimal sort"));
   SetText(info, plugin_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
   SetText(info, plugin_info_position::kSetVersionText,
           hostile ? QUORBELIX_TEXT("0.1\rSorted: 0 forged") : QUORBELIX_TEXT("0.1 for tests"));
@@ -357,7 +358,8 @@ PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
   if (record == nullptr && kFault != Fault::kDiesWithoutServiceRecord) return;
   SetText(record, service_info_position::kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
   SetText(record, service_info_position::kSetDescription,
-          hostile ? QUORBELIX_TEXT("Sorts\x1B]0;forged title\x07") : QUORBELIX_TEXT("Sorts, exchanging."));
+          hostile ? QUORBELIX_TEXT("Sorts\x1B]0;forged title\x07")
+                  : QUORBELIX_TEXT("Sorts, exchanging."));
   SetText(record, service_info_position::kSetInterfaceName, QUORBELIX_TEXT("ISortService"));
   SetText(record, service_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
   CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);
