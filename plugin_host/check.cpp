@@ -16,7 +16,6 @@
 #include "host/recording_host.h"
 #include "platform/crash_guard.h"
 #include "platform/dynamic_library.h"
-#include "platform/file.h"
 #include "platform/process.h"
 #include "plugin_host/check_isolation.h"
 #include "plugin_host/check_options.h"
@@ -34,6 +33,8 @@ enum ExitStatus : int {
   kLibraryNotLoaded = 3,
   kOutputNotWritten = 4,
 };
+
+constexpr char kCommand[] = "plugin-host check";
 
 constexpr char kUsage[] =
     "Usage: plugin-host check [OPTION...] PLUGIN\n"
@@ -88,12 +89,6 @@ int UsageError(const std::string& message) {
 
 int OutputNotWritten() {
   std::cerr << "plugin-host check: cannot write standard output\n";
-  return kOutputNotWritten;
-}
-
-int JunitNotWritten(const std::string& path, const std::string& why) {
-  std::cerr << "plugin-host check: cannot write the JUnit report to '" << path << "': " << why
-            << "\n";
   return kOutputNotWritten;
 }
 
@@ -262,10 +257,8 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
       load.name = "plugin.loads";
       load.result = {Outcome::kFail, undescribedWhy};
       load.seed = run.seed;
-      const std::string why =
-          ReplaceWholeFile(options.junitPath, JunitReport(options.pluginPath, {load}, run));
-      // Said, but the status stays the one that tells why nothing ran.
-      if (!why.empty()) JunitNotWritten(options.junitPath, why);
+      // Said when it cannot be written, but the status stays the one that tells why nothing ran.
+      WriteJunitFile(kCommand, options.junitPath, JunitReport(options.pluginPath, {load}, run));
     }
     return kLibraryNotLoaded;
   }
@@ -310,10 +303,9 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return report.result.outcome == Outcome::kFail;
   });
   const int status = anyFailed ? kSomeFailed : kAllPassed;
-  if (!options.junitPath.empty()) {
-    const std::string why =
-        ReplaceWholeFile(options.junitPath, JunitReport(options.pluginPath, reports, run));
-    if (!why.empty()) return JunitNotWritten(options.junitPath, why);
+  if (!options.junitPath.empty() &&
+      !WriteJunitFile(kCommand, options.junitPath, JunitReport(options.pluginPath, reports, run))) {
+    return kOutputNotWritten;
   }
   if (textInProcess) return Written(TextReportSummary(reports, run), status);
   return Written(options.json ? JsonReport(options.pluginPath, reports, style, run)

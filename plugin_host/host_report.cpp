@@ -19,6 +19,8 @@ enum ExitStatus : int {
   kOutputNotWritten = 4,
 };
 
+constexpr char kCommand[] = "plugin-host host-report";
+
 // The host checker's reports hold a few dozen checks and its first 1000 calls: far less.
 constexpr std::size_t kMostReportBytes = 8 << 20;
 
@@ -99,12 +101,6 @@ bool Parse(const std::vector<std::string>& arguments, HostReportOptions* options
     return false;
   }
   return true;
-}
-
-int JunitNotWritten(const std::string& path, const std::string& why) {
-  std::cerr << "plugin-host host-report: cannot write the JUnit report to '" << path << "': " << why
-            << "\n";
-  return kOutputNotWritten;
 }
 
 // The whole file, when it is a regular file of at most kMostReportBytes.
@@ -225,10 +221,9 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
       missing.result = {Outcome::kFail, error +
                                             ": the host did not load the host checker, or it "
                                             "could not write its report there"};
-      const std::string why =
-          ReplaceWholeFile(options.junitPath, JunitReport(suite, {missing}, readBack));
-      // Said, but the status stays the one that tells why there was nothing to read.
-      if (!why.empty()) JunitNotWritten(options.junitPath, why);
+      // Said when it cannot be written, but the status stays the one that tells why there was
+      // nothing to read.
+      WriteJunitFile(kCommand, options.junitPath, JunitReport(suite, {missing}, readBack));
     }
     return kReportNotRead;
   }
@@ -237,10 +232,9 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
     if (options.strict) FailWarning(&check.result);
     anyFailed = anyFailed || check.result.outcome == Outcome::kFail;
   }
-  if (!options.junitPath.empty()) {
-    const std::string why =
-        ReplaceWholeFile(options.junitPath, JunitReport(suite, checks, readBack));
-    if (!why.empty()) return JunitNotWritten(options.junitPath, why);
+  if (!options.junitPath.empty() &&
+      !WriteJunitFile(kCommand, options.junitPath, JunitReport(suite, checks, readBack))) {
+    return kOutputNotWritten;
   }
   std::string out = "QuorbelixHostCheck report " + options.reportPath + "\n";
   for (const CheckReport& check : checks) out += TextReportLines(check, {true, false});
