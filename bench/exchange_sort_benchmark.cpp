@@ -27,11 +27,11 @@
 #include <utility>
 #include <vector>
 
-#include "host/plugin_library.h"
-#include "host/recording_host.h"
-#include "host/sort_service_object.h"
+#include "hosting/plugin_library.h"
 #include "sort_service/exchange_sort_kernels.h"
 #include "test_support/exchange_sort_reference.h"
+#include "validator/recording_host.h"
+#include "validator/sort_service_object.h"
 
 namespace quorbelix::benchmarks {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/plugin_library.h"
+#include "hosting/plugin_library.h"
 
 namespace quorbelix::fuzz {
 

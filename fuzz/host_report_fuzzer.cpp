@@ -10,8 +10,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "plugin_host/host_report.h"
-#include "plugin_host/json_reader.h"
 #include "test_support/strict_json.h"
+#include "text_formats/json_reader.h"
 
 namespace {
 

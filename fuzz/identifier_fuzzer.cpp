@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/contract.h"
-#include "host/sort_service_object.h"
+#include "validator/contract.h"
+#include "validator/sort_service_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quorbelix::fuzz::Require;

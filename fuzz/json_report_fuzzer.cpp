@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/report_texts.h"
-#include "plugin_host/check_report.h"
 #include "test_support/strict_json.h"
+#include "validator/check_report.h"
 
 namespace {
 

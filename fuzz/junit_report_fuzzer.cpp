@@ -8,8 +8,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/report_texts.h"
-#include "plugin_host/check_report.h"
 #include "test_support/strict_xml.h"
+#include "validator/check_report.h"
 
 namespace {
 

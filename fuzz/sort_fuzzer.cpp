@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/contract.h"
-#include "host/recording_host.h"
-#include "host/sort_service_object.h"
-#include "host/utf8.h"
 #include "test_support/exchange_sort_reference.h"
+#include "text_formats/utf8.h"
+#include "validator/contract.h"
+#include "validator/recording_host.h"
+#include "validator/sort_service_object.h"
 
 namespace {
 

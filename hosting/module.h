@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/plugin_library.h"
 #include "hosting/host_state.h"
+#include "hosting/plugin_library.h"
 
 namespace quorbelix::hosting::detail {
 

@@ -2,8 +2,8 @@
 #include <new>
 #include <type_traits>
 
-#include "host/utf8.h"
 #include "hosting/host_state.h"
+#include "text_formats/utf8.h"
 
 namespace quorbelix::hosting {
 namespace {

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "platform/file.h"
-#include "plugin_host/json_reader.h"
-#include "plugin_host/standard_output.h"
-#include "plugin_host/suggestion.h"
+#include "text_formats/json_reader.h"
+#include "validator/standard_output.h"
+#include "validator/suggestion.h"
 
 namespace quorbelix::plugin_host {
 namespace {

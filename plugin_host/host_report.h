@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin_host/check_report.h"
+#include "validator/check_report.h"
 
 namespace quorbelix::plugin_host {
 

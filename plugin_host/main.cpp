@@ -2,8 +2,8 @@
 // (quorbelix/hosting.hpp). It loads the plugin library, reads its self-description, hands it a
 // host object with a log service, asks it for the sort service, sorts the given values through it
 // and prints what it saw, the plugin's texts escaped. `plugin-host check` validates any plugin
-// library of the contract instead (check.h), on the recording host of host/; `plugin-host
-// host-report` reads back the host checker's report (host_report.h).
+// library of the contract instead (validator/check_command.h), on the validator's recording host;
+// `plugin-host host-report` reads back the host checker's report (host_report.h).
 //
 // Everything is gathered first and printed at the end, so a failure at any stage prints its
 // one-line message on standard error and nothing on standard output; so does a plugin that
@@ -16,22 +16,22 @@
 #include <string>
 #include <vector>
 
-#include "host/contract.h"
-#include "host/plugin_library.h"
-#include "host/recording_host.h"
+#include "hosting/plugin_library.h"
 #include "platform/console.h"
 #include "platform/crash_guard.h"
 #include "platform/process.h"
-#include "plugin_host/check.h"
-#include "plugin_host/check_options.h"
-#include "plugin_host/escaped_text.h"
 #include "plugin_host/host_report.h"
 #include "plugin_host/long_sort.h"
-#include "plugin_host/out_of_memory.h"
-#include "plugin_host/standard_output.h"
-#include "plugin_host/suggestion.h"
 #include "plugin_host/values.h"
 #include "quorbelix/hosting.hpp"
+#include "text_formats/escaped_text.h"
+#include "validator/check_command.h"
+#include "validator/check_options.h"
+#include "validator/contract.h"
+#include "validator/out_of_memory.h"
+#include "validator/recording_host.h"
+#include "validator/standard_output.h"
+#include "validator/suggestion.h"
 
 namespace quorbelix::plugin_host {
 namespace {

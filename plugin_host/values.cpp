@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "plugin_host/escaped_text.h"
+#include "text_formats/escaped_text.h"
 
 namespace quorbelix::plugin_host {
 

@@ -1,7 +1,7 @@
 // The command line of `plugin-host check`, read without starting a process: what each option sets,
 // what is refused and with which message, which checks the filters select, and that a child reads
 // back exactly what its parent learnt of the plugin.
-#include "plugin_host/check_options.h"
+#include "validator/check_options.h"
 
 #include <gtest/gtest.h>
 

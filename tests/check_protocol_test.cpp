@@ -1,6 +1,6 @@
 // What a check's child tells its parent on its result channel must arrive as it was sent, whatever
 // the texts hold.
-#include "plugin_host/check_protocol.h"
+#include "validator/check_protocol.h"
 
 #include <gtest/gtest.h>
 

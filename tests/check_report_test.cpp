@@ -1,13 +1,13 @@
 // The validator's reports: JSON strings that stay valid whatever the plugin wrote, and the text
 // report's lines and summary.
-#include "plugin_host/check_report.h"
+#include "validator/check_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/json_text.h"
 #include "test_support/strict_xml.h"
+#include "text_formats/json_text.h"
 
 namespace quorbelix::testing {
 namespace {

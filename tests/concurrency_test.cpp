@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/contract.h"
-#include "host/interface_positions.h"
 #include "tests/plugin_fixture.h"
+#include "validator/contract.h"
+#include "validator/interface_positions.h"
 
 namespace quorbelix::testing {
 namespace {

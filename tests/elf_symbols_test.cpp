@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/plugin_library.h"
+#include "hosting/plugin_library.h"
 #include "platform/image_bytes.h"
 #include "tests/crafted_images.h"
 

@@ -1,5 +1,5 @@
-// host/export_spelling.h: the names a library exports in place of the ones a host looks for.
-#include "host/export_spelling.h"
+// hosting/export_spelling.h: the names a library exports in place of the ones a host looks for.
+#include "hosting/export_spelling.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/component_call.h"
-#include "host/interface_positions.h"
 #include "tests/plugin_fixture.h"
+#include "validator/component_call.h"
+#include "validator/interface_positions.h"
 
 namespace quorbelix::testing {
 namespace {

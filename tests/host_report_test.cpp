@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin_host/json_reader.h"
+#include "text_formats/json_reader.h"
 
 namespace quorbelix::testing {
 namespace {

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "host/component_call.h"
-#include "host/contract.h"
-#include "host/interface_positions.h"
-#include "host/plugin_library.h"
+#include "hosting/plugin_library.h"
 #include "platform/dynamic_library.h"
 #include "quorbelix/hosting.hpp"
 #include "tests/hosting/probe_record.h"
+#include "validator/component_call.h"
+#include "validator/contract.h"
+#include "validator/interface_positions.h"
 
 // Every allocation of the process is counted while `countingAllocations` is set. GCC takes the
 // replaced operators, inlined into the standard library's allocators, for a mismatched pair.

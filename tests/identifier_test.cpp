@@ -1,11 +1,11 @@
 // The host's reading of identifier texts into their binary form, which the validator queries with.
-#include "host/identifier.h"
+#include "hosting/identifier.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/contract.h"
+#include "validator/contract.h"
 
 namespace quorbelix::testing {
 namespace {

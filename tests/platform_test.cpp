@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "host/contract.h"
 #include "platform/atomic_count.h"
 #include "platform/uuid_text.h"
 #include "platform/wide_text.h"
+#include "validator/contract.h"
 
 namespace quorbelix::testing {
 namespace {

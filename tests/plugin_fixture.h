@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/plugin_library.h"
-#include "host/recording_host.h"
-#include "host/sort_service_object.h"
-#include "host/utf8.h"
+#include "hosting/plugin_library.h"
+#include "text_formats/utf8.h"
+#include "validator/recording_host.h"
+#include "validator/sort_service_object.h"
 
 namespace quorbelix::testing {
 

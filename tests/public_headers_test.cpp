@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/contract.h"
+#include "validator/contract.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/recording_host.h"
-#include "host/utf8.h"
 #include "quorbelix/quorbelix.hpp"
 #include "sort_service/sort_service.h"
+#include "text_formats/utf8.h"
+#include "validator/recording_host.h"
 
 namespace quorbelix::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "host/contract.h"
 #include "tests/plugin_fixture.h"
+#include "validator/contract.h"
 
 namespace quorbelix::testing {
 namespace {

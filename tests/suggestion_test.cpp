@@ -1,5 +1,5 @@
-// plugin_host/suggestion.h: the word meant by a mistyped one.
-#include "plugin_host/suggestion.h"
+// validator/suggestion.h: the word meant by a mistyped one.
+#include "validator/suggestion.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // calls with the stack aligned to 4 bytes only, which is all 32-bit Windows promises; and the
 // library's entry point answers TRUE to the loader's thread notifications.
 //
-// The calls go through CallMeasured (host/stack_balance.h), a few lines of assembly that
+// The calls go through CallMeasured (validator/stack_balance.h), a few lines of assembly that
 // place the stack exactly and measure it around the call. MinGW (GNU assembler) only.
 #include <windows.h>
 
@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/contract.h"
-#include "host/interface_positions.h"
-#include "host/stack_balance.h"
 #include "tests/plugin_fixture.h"
+#include "validator/contract.h"
+#include "validator/interface_positions.h"
+#include "validator/stack_balance.h"
 
 asm(R"(
     .intel_syntax noprefix

@@ -1,6 +1,6 @@
-// host/xml_text.h, read back by the strict XML reader of test_support/: every text keeps the
-// document well-formed, and what XML 1.0 cannot hold is shown as an escape.
-#include "host/xml_text.h"
+// text_formats/xml_text.h, read back by the strict XML reader of test_support/: every text keeps
+// the document well-formed, and what XML 1.0 cannot hold is shown as an escape.
+#include "text_formats/xml_text.h"
 
 #include <gtest/gtest.h>
 

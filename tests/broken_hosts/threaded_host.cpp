@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/component_call.h"
-#include "host/interface_positions.h"
-#include "host/plugin_library.h"
-#include "host/recording_host.h"
+#include "hosting/plugin_library.h"
+#include "validator/component_call.h"
+#include "validator/interface_positions.h"
+#include "validator/recording_host.h"
 
 namespace {
 

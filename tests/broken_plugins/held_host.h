@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "host/component_call.h"
-#include "host/interface_positions.h"
 #include "platform/abi.h"
+#include "validator/component_call.h"
+#include "validator/interface_positions.h"
 
 namespace minimal_plugin {
 

@@ -12,9 +12,9 @@
 #include <initializer_list>
 #include <new>
 
-#include "host/component_call.h"
 #include "platform/abi.h"
 #include "tests/broken_plugins/held_host.h"
+#include "validator/component_call.h"
 
 // The exports' calling convention: the component one, unless the build asks for another to
 // make the caller-cleanup fault.

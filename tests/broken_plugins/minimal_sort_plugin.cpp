@@ -14,9 +14,9 @@
 #include <cstring>
 #include <new>
 
-#include "host/component_call.h"
 #include "platform/abi.h"
 #include "tests/broken_plugins/held_host.h"
+#include "validator/component_call.h"
 
 #ifndef MINIMAL_PLUGIN_ASM_FAULT
 #define MINIMAL_PLUGIN_ASM_FAULT 0

@@ -9,11 +9,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "host/component_call.h"
-#include "host/contract.h"
-#include "host/interface_positions.h"
 #include "platform/abi.h"
 #include "tests/hosting/probe_record.h"
+#include "validator/component_call.h"
+#include "validator/contract.h"
+#include "validator/interface_positions.h"
 
 namespace {
 

@@ -1,0 +1,22 @@
+#include "validator/standard_output.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/file.h"
+
+namespace quorbelix::plugin_host {
+
+bool WriteStandardOutput(std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+}
+
+bool WriteJunitFile(std::string_view command, const std::string& path, std::string_view junit) {
+  const std::string why = ReplaceWholeFile(path, junit);
+  if (why.empty()) return true;
+  std::cerr << command << ": cannot write the JUnit report to '" << path << "': " << why << "\n";
+  return false;
+}
+
+}  // namespace quorbelix::plugin_host
