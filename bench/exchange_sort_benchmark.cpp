@@ -115,20 +115,21 @@ class ExportsSorter {
  private:
   ExportsSorter() : recorder_(NoLog()) {
     std::string error;
-    if (library_.Load(host::PluginLibrary::DefaultPath(), &error) != host::LoadOutcome::kLoaded)
+    if (library_.Load(hosting::PluginLibrary::DefaultPath(), &error) !=
+        hosting::LoadOutcome::kLoaded)
       return;
     library_.exports().InitializePlugin(recorder_.host());
-    service_ = host::SortServiceObject(library_.exports().GetCppObject(kServiceId));
+    service_ = validator::SortServiceObject(library_.exports().GetCppObject(kServiceId));
     if (service_.get() != nullptr) service_.AddRef();
   }
-  static host::HostBehaviour NoLog() {
-    host::HostBehaviour behaviour;
+  static validator::HostBehaviour NoLog() {
+    validator::HostBehaviour behaviour;
     behaviour.hasServiceAnswer = 0;
     return behaviour;
   }
-  host::PluginLibrary library_;
-  host::RecordingHost recorder_;
-  host::SortServiceObject service_{nullptr};
+  hosting::PluginLibrary library_;
+  validator::RecordingHost recorder_;
+  validator::SortServiceObject service_{nullptr};
 };
 
 std::vector<Sorter> Sorters() {
@@ -183,17 +184,18 @@ void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Sha
 // answers false gives no log, so that Sort only sorts.
 void SortThroughExports(benchmark::State& state, bool withLog) {
   const std::int64_t size = state.range(0);
-  host::PluginLibrary library;
+  hosting::PluginLibrary library;
   std::string error;
-  if (library.Load(host::PluginLibrary::DefaultPath(), &error) != host::LoadOutcome::kLoaded) {
+  if (library.Load(hosting::PluginLibrary::DefaultPath(), &error) !=
+      hosting::LoadOutcome::kLoaded) {
     state.SkipWithError(error.c_str());
     return;
   }
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   if (!withLog) behaviour.hasServiceAnswer = 0;
-  host::RecordingHost recorder(behaviour);
+  validator::RecordingHost recorder(behaviour);
   library.exports().InitializePlugin(recorder.host());
-  const host::SortServiceObject service(
+  const validator::SortServiceObject service(
       library.exports().GetCppObject("{4208E4A4-F017-495a-81AA-D650DA613F02}"));
   if (service.get() == nullptr) {
     library.exports().UninitializePlugin(nullptr);

@@ -12,12 +12,13 @@ namespace quorbelix::fuzz {
 
 // The plugin built beside the fuzz target, loaded once for the whole run; a failure to load ends
 // the run before any input.
-inline const host::PluginExports& Plugin() {
+inline const hosting::PluginExports& Plugin() {
   struct LoadedPlugin {
-    host::PluginLibrary library;
+    hosting::PluginLibrary library;
     LoadedPlugin() {
       std::string error;
-      if (library.Load(host::PluginLibrary::DefaultPath(), &error) != host::LoadOutcome::kLoaded) {
+      if (library.Load(hosting::PluginLibrary::DefaultPath(), &error) !=
+          hosting::LoadOutcome::kLoaded) {
         std::fprintf(stderr, "cannot load the plugin: %s\n", error.c_str());
         std::exit(2);
       }

@@ -16,14 +16,14 @@
 namespace {
 
 using quorbelix::fuzz::Require;
-using Read = quorbelix::plugin_host::JsonValue;
+using Read = quorbelix::text_formats::JsonValue;
 using Strict = quorbelix::testing::JsonValue;
 
 // The strict reader's value within the reader's bounds: depth, and the count of values.
 bool Within(const Strict& value, int depth, std::size_t* values) {
-  if (++*values > quorbelix::plugin_host::kMostJsonValues) return false;
+  if (++*values > quorbelix::text_formats::kMostJsonValues) return false;
   const bool nests = value.kind == Strict::Kind::kArray || value.kind == Strict::Kind::kObject;
-  if (nests && depth + 1 > quorbelix::plugin_host::kMostJsonDepth) return false;
+  if (nests && depth + 1 > quorbelix::text_formats::kMostJsonDepth) return false;
   for (const Strict& item : value.items) {
     if (!Within(item, depth + 1, values)) return false;
   }
@@ -60,12 +60,12 @@ void RequireSame(const Read& read, const Strict& strict) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<quorbelix::plugin_host::CheckReport> checks;
+  std::vector<quorbelix::validator::CheckReport> checks;
   std::string error;
   quorbelix::plugin_host::ReadHostReport(text, &checks, &error);
 
   Read read;
-  const bool readIt = quorbelix::plugin_host::ParseJson(text, &read, &error);
+  const bool readIt = quorbelix::text_formats::ParseJson(text, &read, &error);
   std::string strictError;
   const auto strict = quorbelix::testing::ParseStrictJson(text, &strictError);
   std::size_t values = 0;

@@ -17,13 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   identifier.push_back(0);
   void* object = quorbelix::fuzz::Plugin().GetCppObject(identifier.data());
   // The text the plugin sees runs to its first zero, which may come before the input's end.
-  const bool isSortServiceId = std::strcmp(identifier.data(), quorbelix::host::kSortServiceId) == 0;
+  const bool isSortServiceId =
+      std::strcmp(identifier.data(), quorbelix::validator::kSortServiceId) == 0;
   if (!isSortServiceId) {
     Require(object == nullptr, "an identifier other than the sort service's yielded an object");
     return 0;
   }
   Require(object != nullptr, "the sort service identifier yielded no object");
-  const quorbelix::host::SortServiceObject service(object);
+  const quorbelix::validator::SortServiceObject service(object);
   Require(service.AddRef() == 1, "a new object's first AddRef did not return 1");
   Require(service.Release() == 0, "the last Release did not return 0");
   return 0;

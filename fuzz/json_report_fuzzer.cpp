@@ -25,7 +25,7 @@ void RequireString(const JsonValue* value, const std::string& text, const char* 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorbelix::plugin_host;
+  using namespace quorbelix::validator;
   const quorbelix::fuzz::ReportTexts texts = quorbelix::fuzz::CutTexts(data, size);
   CheckReport report;
   report.name = texts.name;

@@ -38,7 +38,7 @@ void RequireSays(const std::optional<std::string>& said, const std::string& text
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace quorbelix::plugin_host;
+  using namespace quorbelix::validator;
   const quorbelix::fuzz::ReportTexts texts = quorbelix::fuzz::CutTexts(data, size);
   CheckReport report;
   report.name = texts.name;

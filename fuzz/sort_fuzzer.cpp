@@ -26,7 +26,9 @@ namespace {
 
 using quorbelix::fuzz::Require;
 using quorbelix::testing::StraightforwardExchangeSort;
-namespace host = quorbelix::host;
+namespace hosting = quorbelix::hosting;
+namespace text_formats = quorbelix::text_formats;
+namespace validator = quorbelix::validator;
 
 enum Choice : std::uint8_t {
   kNoHost = 1 << 0,            // InitializePlugin is never called
@@ -56,7 +58,7 @@ std::u16string ValueListText(const std::vector<std::int32_t>& values, std::int32
 }
 
 std::string Show(const std::u16string& text) {
-  return "\"" + host::Utf8FromUtf16(text) + "\"";
+  return "\"" + text_formats::Utf8FromUtf16(text) + "\"";
 }
 
 void CheckReport(const std::vector<std::u16string>& lines, const std::vector<std::int32_t>& sorted,
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kHeaderSize = 9;
   if (size < kHeaderSize) return -1;
   const std::uint8_t choices = data[0];
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   if (choices & kChosenHasService) behaviour.hasServiceAnswer = ReadWord(data + 1);
   behaviour.givesLogService = !(choices & kNoLogService);
   behaviour.logAnswersILog = !(choices & kNoLogInterface);
@@ -93,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     count = chosen > 0 ? -chosen : chosen;
   }
 
-  const host::PluginExports& plugin = quorbelix::fuzz::Plugin();
-  host::RecordingHost recorder(behaviour);
+  const hosting::PluginExports& plugin = quorbelix::fuzz::Plugin();
+  validator::RecordingHost recorder(behaviour);
   const bool initialised = !(choices & kNoHost);
   if (initialised) plugin.InitializePlugin(recorder.host());
-  const host::SortServiceObject service(plugin.GetCppObject(host::kSortServiceId));
+  const validator::SortServiceObject service(plugin.GetCppObject(validator::kSortServiceId));
   Require(service.get() != nullptr, "no sort service object");
   Require(service.AddRef() == 1, "a new object's first AddRef did not return 1");
 

@@ -10,12 +10,12 @@
 #include "validator/component_call.h"
 #include "validator/interface_positions.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 namespace {
 
-using host::CallSlot;
-namespace plugin_info_position = host::plugin_info_position;
-namespace service_info_position = host::service_info_position;
+using validator::CallSlot;
+namespace plugin_info_position = validator::plugin_info_position;
+namespace service_info_position = validator::service_info_position;
 
 // The texts passed on: each through its position, unless the host left it null.
 struct TextCalls {
@@ -27,7 +27,8 @@ struct TextCalls {
 // Said in the report before each call into the host's record, for the host that never returns
 // from it: what was running, and that the record itself may be no record (its table is read
 // there first).
-void AwaitReturn(const TextCalls& calls, const char* interface, const host::Position& position) {
+void AwaitReturn(const TextCalls& calls, const char* interface,
+                 const validator::Position& position) {
   Findings::Instance().Pending(
       Check::kDescriptionTexts,
       calls.call + ": the host did not return from " + interface + "[" +
@@ -35,7 +36,7 @@ void AwaitReturn(const TextCalls& calls, const char* interface, const host::Posi
           "the record it handed over is no sound " + interface + " (its table is read there)");
 }
 
-void PassText(void* record, const char* interface, const host::Position& position,
+void PassText(void* record, const char* interface, const validator::Position& position,
               const QuorbelixChar* text, TextCalls& calls) {
   AwaitReturn(calls, interface, position);
   if (!HasSlot(record, position.slot)) {
@@ -227,4 +228,4 @@ void DescribeObserved(IPluginInfo* info) {
   }
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -6,9 +6,9 @@
 
 #include "quorbelix/quorbelix.hpp"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 // GetPluginInfo(info): the checker's own description, through the stand-ins. [any thread]
 void DescribeObserved(IPluginInfo* info);
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

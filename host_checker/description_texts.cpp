@@ -3,7 +3,7 @@
 #include "plugin/plugin_description.h"
 #include "quorbelix/quorbelix.hpp"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 namespace {
 
 // In the order Quorbelix records its own: the version number before the version-and-date text.
@@ -24,4 +24,4 @@ const PluginDescription kHostCheckDescription = {
     kPluginTexts, sizeof kPluginTexts / sizeof kPluginTexts[0], SORT_SERVICE_ID, kSortServiceTexts,
     sizeof kSortServiceTexts / sizeof kSortServiceTexts[0]};
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

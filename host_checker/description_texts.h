@@ -5,8 +5,8 @@
 
 #include "plugin/plugin_description.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 extern const PluginDescription kHostCheckDescription;
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -17,10 +17,10 @@ namespace {
 // which the runtime runs it): the checks that only the end decides, and the report completed.
 struct UnloadJudgement {
   // The record is made first, so that it is destroyed after this.
-  UnloadJudgement() { quorbelix::host_check::PrepareRecord(); }
+  UnloadJudgement() { quorbelix::host_checker::PrepareRecord(); }
   ~UnloadJudgement() {
-    quorbelix::host_check::JudgeUnload();
-    quorbelix::host_check::Findings::Instance().Complete();
+    quorbelix::host_checker::JudgeUnload();
+    quorbelix::host_checker::Findings::Instance().Complete();
   }
 };
 const UnloadJudgement unloadJudgement;
@@ -31,28 +31,28 @@ extern "C" {
 
 // [no Sort running]
 PLUGIN_EXPORT void QUORBELIX_CALL InitializePlugin(IHost* host) {
-  quorbelix::host_check::Initialize(host);
+  quorbelix::host_checker::Initialize(host);
 }
 
 // [no Sort running]
 PLUGIN_EXPORT void QUORBELIX_CALL UninitializePlugin(void* /*unused*/) {
-  quorbelix::host_check::Uninitialize();
+  quorbelix::host_checker::Uninitialize();
 }
 
 // Also exported as ServiceStop, at the same address: the export list names it twice. Recorded as
 // one call; which of the two names the host used is not known here.
 PLUGIN_EXPORT void QUORBELIX_CALL ServiceStart(void* /*unused*/) {
-  quorbelix::host_check::Findings::Instance().Call("ServiceStart or ServiceStop");
+  quorbelix::host_checker::Findings::Instance().Call("ServiceStart or ServiceStop");
 }
 
 // [any thread]
 PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(IPluginInfo* info) {
-  quorbelix::host_check::DescribeObserved(info);
+  quorbelix::host_checker::DescribeObserved(info);
 }
 
 // [any thread]
 PLUGIN_EXPORT ISortService* QUORBELIX_CALL GetCppObject(const char* identifier) {
-  return quorbelix::host_check::CreateCheckedService(identifier);
+  return quorbelix::host_checker::CreateCheckedService(identifier);
 }
 
 }  // extern "C"

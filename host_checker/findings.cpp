@@ -4,9 +4,9 @@
 #include "platform/report_output.h"
 #include "text_formats/json_text.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
-using host::JsonString;
+using text_formats::JsonString;
 
 namespace {
 
@@ -216,13 +216,13 @@ std::string Findings::DocumentLocked() const {
     if (verdict.occurrences > 1)
       detail += " (and " + std::to_string(verdict.occurrences - 1) + " more times)";
     checks += index == 0 ? "\n" : ",\n";
-    checks += "    {\"name\": " + JsonString(kChecks[index].name) +
-              ", \"outcome\": " + JsonString(OutcomeName(verdict.outcome)) +
-              ", \"detail\": " + JsonString(detail) + "}";
+    checks += "    {\"name\": " + text_formats::JsonString(kChecks[index].name) +
+              ", \"outcome\": " + text_formats::JsonString(OutcomeName(verdict.outcome)) +
+              ", \"detail\": " + text_formats::JsonString(detail) + "}";
   }
   std::string calls;
   for (std::size_t index = 0; index < calls_.size(); ++index)
-    calls += (index == 0 ? "\n    " : ",\n    ") + JsonString(calls_[index]);
+    calls += (index == 0 ? "\n    " : ",\n    ") + text_formats::JsonString(calls_[index]);
   return "{\n  \"checker\": \"QuorbelixHostCheck\",\n  \"complete\": " +
          std::string(complete_ ? "true" : "false") + ",\n  \"checks\": [" + checks +
          "\n  ],\n  \"calls\": [" + calls + (calls.empty() ? "" : "\n  ") +
@@ -234,4 +234,4 @@ std::string Findings::DocumentLocked() const {
          "},\n  \"ok\": " + (failed == 0 ? "true" : "false") + "\n}\n";
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 enum class Outcome { kPass, kFail, kWarning, kNotApplicable };
 
@@ -103,4 +103,4 @@ class Findings {
   bool reportFileFailed_ = false;
 };
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

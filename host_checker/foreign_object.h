@@ -6,13 +6,13 @@
 #include "validator/component_call.h"
 #include "validator/interface_positions.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 // Whether `object`'s table has an operation at `slot`.
 inline bool HasSlot(const void* object, int slot) {
   if (object == nullptr) return false;
-  const host::TableEntry* table = *static_cast<const host::TableEntry* const*>(object);
+  const validator::TableEntry* table = *static_cast<const validator::TableEntry* const*>(object);
   return table != nullptr && table[slot] != nullptr;
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -12,13 +12,13 @@
 #include "validator/component_call.h"
 #include "validator/interface_positions.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 namespace {
 
-using host::CallSlot;
-namespace host_position = host::host_position;
-namespace log_position = host::log_position;
-namespace log_service_position = host::log_service_position;
+using validator::CallSlot;
+namespace host_position = validator::host_position;
+namespace log_position = validator::log_position;
+namespace log_service_position = validator::log_service_position;
 
 thread_local HostObservation* observed = nullptr;
 
@@ -28,7 +28,7 @@ HostObservation& Observation() {
   return observed != nullptr ? *observed : ignored;
 }
 
-std::string NullSlot(const char* object, const host::Position& position) {
+std::string NullSlot(const char* object, const validator::Position& position) {
   return std::string(object) + "[" + std::to_string(position.slot) + "] " + position.name +
          " is null in the host's table (or the object is null): an operation was due there";
 }
@@ -38,11 +38,11 @@ std::string NullSlot(const char* object, const host::Position& position) {
 // a reference leaves (0, or the count before for an object held already): there the first
 // reference taken is kept, in place of the one due.
 std::optional<std::int64_t> LookAtCount(void* object, std::optional<std::int64_t> keepAt) {
-  namespace position = host::unknown_position;
+  namespace position = validator::unknown_position;
   if (!HasSlot(object, position::kAddRef.slot) || !HasSlot(object, position::kRelease.slot)) {
     return std::nullopt;
   }
-  const auto answer = [object](const host::Position& operation) {
+  const auto answer = [object](const validator::Position& operation) {
     return std::int64_t{static_cast<std::int32_t>(CallSlot<std::uint32_t>(object, operation.slot))};
   };
   const std::int64_t first = answer(position::kAddRef);
@@ -217,4 +217,4 @@ IHost* ObservedHost() {
   return HeldHostObject() != nullptr ? &observingHost : nullptr;
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -19,7 +19,7 @@
 
 #include "quorbelix/quorbelix.hpp"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 // What one Sort saw of the host. [one thread]
 struct HostObservation {
@@ -51,4 +51,4 @@ class ObservedCalls {
 // of their host. [any thread]
 IHost* ObservedHost();
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -10,10 +10,10 @@
 #include "plugin/host_reference.h"
 #include "validator/interface_positions.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 namespace {
 
-namespace host_position = host::host_position;
+namespace host_position = validator::host_position;
 
 struct Lifecycle {
   std::mutex mutex;
@@ -45,9 +45,9 @@ Lifecycle& State() {
 }
 
 // The positions the plugin calls on the host, each of which must hold an operation.
-constexpr host::Position kHostPositions[] = {host_position::kAddRef, host_position::kRelease,
-                                             host_position::kGetService,
-                                             host_position::kHasService};
+constexpr validator::Position kHostPositions[] = {host_position::kAddRef, host_position::kRelease,
+                                                  host_position::kGetService,
+                                                  host_position::kHasService};
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void Initialize(IHost* host) {
   if (host == nullptr) {
     findings.Fail(Check::kHostObject, call + ": a host object was due");
   } else {
-    for (const host::Position& position : kHostPositions) {
+    for (const validator::Position& position : kHostPositions) {
       if (!HasSlot(host, position.slot)) {
         findings.Fail(Check::kHostObject, call + ": IHost[" + std::to_string(position.slot) + "] " +
                                               position.name + " is null in the host's table");
@@ -187,4 +187,4 @@ void JudgeUnload() {
   JudgeObjectsAtUnload();
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

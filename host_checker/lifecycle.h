@@ -7,7 +7,7 @@
 
 #include "quorbelix/quorbelix.hpp"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 // InitializePlugin(host): judged, then held as Quorbelix holds it. [no Sort running]
 void Initialize(IHost* host);
@@ -35,4 +35,4 @@ void PrepareRecord();
 // The library is being unloaded: the checks only the end decides. [last]
 void JudgeUnload();
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

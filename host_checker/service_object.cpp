@@ -15,10 +15,10 @@
 #include "sort_service/sort_service.h"
 #include "validator/component_call.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 namespace {
 
-using host::TableEntry;
+using validator::TableEntry;
 
 struct CheckedObject {
   std::atomic<const TableEntry*> table;  // first, where the host finds it
@@ -226,4 +226,4 @@ void JudgeObjectsAtUnload() {
   }
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

@@ -10,7 +10,7 @@
 
 #include "quorbelix/quorbelix.hpp"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 // GetCppObject: a new object for the sort service's identifier, otherwise null.
 ISortService* CreateCheckedService(const char* identifier);
@@ -19,4 +19,4 @@ void PrepareObjects();
 // The objects still alive as the library is unloaded. [last]
 void JudgeObjectsAtUnload();
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

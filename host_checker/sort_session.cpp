@@ -10,7 +10,7 @@
 #include "sort_service/host_log.h"
 #include "sort_service/value_lines.h"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 namespace {
 
 // Each tried once per library: the lines for Write, and GetService after a HasService that said no.
@@ -214,4 +214,4 @@ void SortObserved(ISortService& sortService, std::int32_t* values, std::int32_t 
   }
 }
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

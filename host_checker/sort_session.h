@@ -9,7 +9,7 @@
 
 #include "quorbelix/quorbelix.hpp"
 
-namespace quorbelix::host_check {
+namespace quorbelix::host_checker {
 
 // Makes what the sessions share. [first]
 void PrepareSortSessions();
@@ -17,4 +17,4 @@ void PrepareSortSessions();
 void SortObserved(ISortService& sortService, std::int32_t* values, std::int32_t count,
                   const std::string& call);
 
-}  // namespace quorbelix::host_check
+}  // namespace quorbelix::host_checker

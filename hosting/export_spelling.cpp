@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 namespace {
 
 char Lower(char letter) {
@@ -140,4 +140,4 @@ std::string SpellingsBesideNote(const std::vector<std::string>& wanted,
          "under both)";
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 
 // `wanted` as `exported` spells it, or empty when no exported name is `wanted` decorated, a C++
 // name of it or `wanted` in another letter case.
@@ -27,4 +27,4 @@ std::string OtherSpellingsNote(const std::vector<std::string>& missing,
 std::string SpellingsBesideNote(const std::vector<std::string>& wanted,
                                 const std::vector<std::string>& exported);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

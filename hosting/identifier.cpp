@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 namespace {
 
 int HexDigitValue(char16_t character) {
@@ -45,4 +45,4 @@ std::string FormatIdentifier(const BinaryIdentifier& id) {
   return text;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

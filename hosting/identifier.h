@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 
 using BinaryIdentifier = std::array<std::uint8_t, 16>;
 
@@ -20,4 +20,4 @@ std::optional<BinaryIdentifier> ParseBracedIdentifier(std::u16string_view text);
 // "{A4E40842-...}" with upper-case digits, for messages.
 std::string FormatIdentifier(const BinaryIdentifier& identifier);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

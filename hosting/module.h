@@ -25,7 +25,7 @@ struct Exports {
 
 struct Module {
   std::atomic<std::int32_t> handles{1};
-  host::PluginLibrary library;
+  hosting::PluginLibrary library;
   Exports exports{};
   HostState* host = nullptr;  // one reference, the module's own
   // 0 before InitializePlugin, 1 while the one thread that makes it does, 2 after.

@@ -91,19 +91,19 @@ Loaded Load(std::string_view path, Host& host) noexcept {
     const std::string given(path);
     std::string error;
     switch (module->library.Load(given, &error)) {
-      case host::LoadOutcome::kLoaded:
+      case hosting::LoadOutcome::kLoaded:
         break;
-      case host::LoadOutcome::kNotLoaded: {
+      case hosting::LoadOutcome::kNotLoaded: {
         // The library refuses a directory, a FIFO or a device before its loader sees it.
         const bool file = NotARegularFile(AbsolutePath(given)).empty();
         loaded.failure = {file ? LoadStage::kNotLoaded : LoadStage::kNotAFile, std::move(error)};
         return loaded;
       }
-      case host::LoadOutcome::kExportMissing:
+      case hosting::LoadOutcome::kExportMissing:
         loaded.failure = {LoadStage::kExportMissing, std::move(error)};
         return loaded;
     }
-    const host::PluginExports& found = module->library.exports();
+    const hosting::PluginExports& found = module->library.exports();
     module->exports = {Typed<InitializePluginFunction>(found.InitializePlugin),
                        Typed<UninitializePluginFunction>(found.UninitializePlugin),
                        Typed<GetPluginInfoFunction>(found.GetPluginInfo),

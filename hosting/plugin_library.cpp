@@ -6,7 +6,7 @@
 #include "platform/dynamic_library.h"
 #include "platform/file.h"
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 namespace {
 
 template <typename Function>
@@ -73,4 +73,4 @@ std::string PluginLibrary::DefaultPath() {
   return ExecutableDirectory() + QUORBELIX_PLUGIN_FILE_NAME;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

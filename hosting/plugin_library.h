@@ -7,7 +7,7 @@
 
 #include "platform/abi.h"
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 
 struct PluginExports {
   void(QUORBELIX_CALL* InitializePlugin)(void* host);
@@ -49,4 +49,4 @@ class PluginLibrary {
   PluginExports exports_ = {};
 };
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

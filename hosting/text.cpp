@@ -12,9 +12,9 @@ namespace {
 template <typename Unit>
 std::string Utf8(std::basic_string_view<Unit> text) {
   if constexpr (std::is_same_v<Unit, char16_t>) {
-    return host::Utf8FromUtf16(text);
+    return text_formats::Utf8FromUtf16(text);
   } else {
-    return host::Utf8FromUtf16(std::u16string(text.begin(), text.end()));
+    return text_formats::Utf8FromUtf16(std::u16string(text.begin(), text.end()));
   }
 }
 

@@ -72,7 +72,7 @@ bool Parse(const std::vector<std::string>& arguments, HostReportOptions* options
       into = &options->name;
     } else if (!argument.empty() && argument[0] == '-') {
       *error = "unknown option '" + argument + "'";
-      const std::string meant = ClosestWord(argument, known);
+      const std::string meant = validator::ClosestWord(argument, known);
       if (!meant.empty()) *error += "; did you mean '" + meant + "'?";
       return false;
     } else {
@@ -136,10 +136,11 @@ bool ReadReportFile(const std::string& path, std::string* text, std::string* err
   return !tooLong && !failed;
 }
 
-bool OutcomeNamed(const std::string& name, Outcome* outcome) {
-  for (const Outcome each :
-       {Outcome::kPass, Outcome::kWarning, Outcome::kFail, Outcome::kNotApplicable}) {
-    if (name == OutcomeName(each)) {
+bool OutcomeNamed(const std::string& name, validator::Outcome* outcome) {
+  for (const validator::Outcome each :
+       {validator::Outcome::kPass, validator::Outcome::kWarning, validator::Outcome::kFail,
+        validator::Outcome::kNotApplicable}) {
+    if (name == validator::OutcomeName(each)) {
       *outcome = each;
       return true;
     }
@@ -149,29 +150,30 @@ bool OutcomeNamed(const std::string& name, Outcome* outcome) {
 
 }  // namespace
 
-bool ReadHostReport(std::string_view text, std::vector<CheckReport>* checks, std::string* error) {
-  JsonValue document;
-  if (!ParseJson(text, &document, error)) {
+bool ReadHostReport(std::string_view text, std::vector<validator::CheckReport>* checks,
+                    std::string* error) {
+  text_formats::JsonValue document;
+  if (!text_formats::ParseJson(text, &document, error)) {
     *error = "the report is not JSON: " + *error;
     return false;
   }
   const std::string* const checker = document.StringMember("checker");
-  const JsonValue* const list = document.Member("checks");
-  const JsonValue* const complete = document.Member("complete");
+  const text_formats::JsonValue* const list = document.Member("checks");
+  const text_formats::JsonValue* const complete = document.Member("complete");
   if (checker == nullptr || *checker != "QuorbelixHostCheck" || list == nullptr ||
-      list->kind != JsonValue::Kind::kArray || complete == nullptr ||
-      complete->kind != JsonValue::Kind::kBoolean) {
+      list->kind != text_formats::JsonValue::Kind::kArray || complete == nullptr ||
+      complete->kind != text_formats::JsonValue::Kind::kBoolean) {
     *error =
         "the report is no report of QuorbelixHostCheck's (\"checker\", \"complete\" and "
         "\"checks\" were due)";
     return false;
   }
   checks->clear();
-  for (const JsonValue& item : list->items) {
+  for (const text_formats::JsonValue& item : list->items) {
     const std::string* const name = item.StringMember("name");
     const std::string* const outcome = item.StringMember("outcome");
     const std::string* const detail = item.StringMember("detail");
-    CheckReport report;
+    validator::CheckReport report;
     if (name == nullptr || outcome == nullptr || detail == nullptr ||
         !OutcomeNamed(*outcome, &report.result.outcome)) {
       *error = "check " + std::to_string(checks->size() + 1) +
@@ -184,9 +186,9 @@ bool ReadHostReport(std::string_view text, std::vector<CheckReport>* checks, std
     checks->push_back(std::move(report));
   }
   if (!complete->boolean) {
-    CheckReport incomplete;
+    validator::CheckReport incomplete;
     incomplete.name = kReportCompleteCheck;
-    incomplete.result = {Outcome::kFail,
+    incomplete.result = {validator::Outcome::kFail,
                          "the report was not completed: the library was not unloaded before the "
                          "host ended (it crashed, or ended without running the library's "
                          "destructors), so the checks decided at unload were not judged"};
@@ -204,42 +206,46 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
               << "\nTry 'plugin-host host-report --help'.\n";
     return kUsageError;
   }
-  if (help) return WriteStandardOutput(kUsage) ? kNoFailure : kOutputNotWritten;
-  RunFacts readBack;
+  if (help) return validator::WriteStandardOutput(kUsage) ? kNoFailure : kOutputNotWritten;
+  validator::RunFacts readBack;
   readBack.rounds = 0;
   readBack.tool = "QuorbelixHostCheck";
   const std::string suite = options.name.empty() ? options.reportPath : options.name;
   std::string text;
-  std::vector<CheckReport> checks;
+  std::vector<validator::CheckReport> checks;
   if (!ReadReportFile(options.reportPath, &text, &error) ||
       !ReadHostReport(text, &checks, &error)) {
     std::cerr << "plugin-host host-report: " << error << "\n";
     // For a CI system, the one thing that was looked for, failed.
     if (!options.junitPath.empty()) {
-      CheckReport missing;
+      validator::CheckReport missing;
       missing.name = kReportCheck;
-      missing.result = {Outcome::kFail, error +
-                                            ": the host did not load the host checker, or it "
-                                            "could not write its report there"};
+      missing.result = {validator::Outcome::kFail,
+                        error +
+                            ": the host did not load the host checker, or it "
+                            "could not write its report there"};
       // Said when it cannot be written, but the status stays the one that tells why there was
       // nothing to read.
-      WriteJunitFile(kCommand, options.junitPath, JunitReport(suite, {missing}, readBack));
+      validator::WriteJunitFile(kCommand, options.junitPath,
+                                validator::JunitReport(suite, {missing}, readBack));
     }
     return kReportNotRead;
   }
   bool anyFailed = false;
-  for (CheckReport& check : checks) {
-    if (options.strict) FailWarning(&check.result);
-    anyFailed = anyFailed || check.result.outcome == Outcome::kFail;
+  for (validator::CheckReport& check : checks) {
+    if (options.strict) validator::FailWarning(&check.result);
+    anyFailed = anyFailed || check.result.outcome == validator::Outcome::kFail;
   }
   if (!options.junitPath.empty() &&
-      !WriteJunitFile(kCommand, options.junitPath, JunitReport(suite, checks, readBack))) {
+      !validator::WriteJunitFile(kCommand, options.junitPath,
+                                 validator::JunitReport(suite, checks, readBack))) {
     return kOutputNotWritten;
   }
   std::string out = "QuorbelixHostCheck report " + options.reportPath + "\n";
-  for (const CheckReport& check : checks) out += TextReportLines(check, {true, false});
-  out += TextReportSummary(checks, readBack);
-  if (!WriteStandardOutput(out)) {
+  for (const validator::CheckReport& check : checks)
+    out += validator::TextReportLines(check, {true, false});
+  out += validator::TextReportSummary(checks, readBack);
+  if (!validator::WriteStandardOutput(out)) {
     std::cerr << "plugin-host host-report: cannot write standard output\n";
     return kOutputNotWritten;
   }

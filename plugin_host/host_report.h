@@ -21,7 +21,8 @@ inline constexpr char kReportCheck[] = "host.report";
 // The checks of a report's text, in its order, and a failed kReportCompleteCheck after them when
 // it is not complete. Returns false with `*error` saying why when the text is no report of the
 // host checker's.
-bool ReadHostReport(std::string_view text, std::vector<CheckReport>* checks, std::string* error);
+bool ReadHostReport(std::string_view text, std::vector<validator::CheckReport>* checks,
+                    std::string* error);
 
 // The arguments after "host-report"; the result is the process's exit status.
 int RunHostReportCommand(const std::vector<std::string>& arguments);

@@ -110,9 +110,9 @@ int Fail(int status, const std::string& message) {
 
 // "; did you mean ...?" for an unknown option close to one of the demo's or of check's, or "".
 std::string OptionMeant(const std::string& option) {
-  const std::string own = ClosestWord(option, {"--plugin", "--help"});
+  const std::string own = validator::ClosestWord(option, {"--plugin", "--help"});
   if (!own.empty()) return "; did you mean '" + own + "'?";
-  const std::string checks = ClosestWord(option, CheckOptionNames());
+  const std::string checks = validator::ClosestWord(option, validator::CheckOptionNames());
   if (!checks.empty()) return "; did you mean 'plugin-host check " + checks + "'?";
   return {};
 }
@@ -152,7 +152,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
       anyValue = true;
       if (!ParseValueWord(argument, &options->values, error)) {
         // The first word may be a mistyped command rather than a value.
-        const std::string command = ClosestWord(argument, {"check", "host-report"});
+        const std::string command = validator::ClosestWord(argument, {"check", "host-report"});
         if (index == 0 && !command.empty()) {
           *error = "unknown command '" + argument + "'; did you mean '" + command + "'?";
         }
@@ -172,7 +172,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options* option
 std::string Shown(hosting::TextView text) {
   std::string utf8;
   if (!hosting::AppendUtf8(text, &utf8)) throw std::bad_alloc();
-  return EscapeForDisplay(utf8);
+  return text_formats::EscapeForDisplay(utf8);
 }
 
 void PrintField(std::string* out, const char* label, const hosting::Text& text) {
@@ -189,13 +189,13 @@ int Run(const Options& options) {
   host.AnnounceCalls(&Announce, nullptr);
   host.OnUnlistedCall(&EndOnUnlistedCall, nullptr);
   const std::string path = options.pluginPath.empty()
-                               ? quorbelix::host::PluginLibrary::DefaultPath()
+                               ? quorbelix::hosting::PluginLibrary::DefaultPath()
                                : options.pluginPath;
   // A library that crashes the loader (a file cut short, a table pointing outside the image) is
   // one that does not load: none of its code has been called.
   const std::string loaderCrashed =
       "plugin-host: " +
-      quorbelix::host::PluginLibrary::NotLoadedMessage(path, "loading it crashed");
+      quorbelix::hosting::PluginLibrary::NotLoadedMessage(path, "loading it crashed");
   quorbelix::EndProcessOnCrashInstead(loaderCrashed.c_str(), kLibraryNotLoaded);
   hosting::Loaded loaded = hosting::Load(path, host);
   quorbelix::EndProcessOnCrashInstead(nullptr, 0);
@@ -218,7 +218,7 @@ int Run(const Options& options) {
   if (!service) {
     loaded.plugin = {};
     return Fail(kNoServiceObject, std::string("the plugin gives no object for the sort service ") +
-                                      quorbelix::host::kSortServiceId);
+                                      quorbelix::validator::kSortServiceId);
   }
   const hosting::Text acknowledgement = service.Acknowledge();
   std::vector<std::int32_t> sorted = options.values;
@@ -265,7 +265,8 @@ int Run(const Options& options) {
   out += "Sorted:";
   for (std::int32_t value : sorted) out += " " + std::to_string(value);
   out += "\n";
-  if (!WriteStandardOutput(out)) return Fail(kOutputNotWritten, "cannot write standard output");
+  if (!validator::WriteStandardOutput(out))
+    return Fail(kOutputNotWritten, "cannot write standard output");
   // The description is shown as the plugin gave it; a fault in it is said beside, the status kept.
   if (!description.problem.empty()) {
     std::cerr << "plugin-host: warning: the plugin's description: " << description.problem << "\n";
@@ -278,7 +279,7 @@ int Run(const Options& options) {
   const auto add = [&imbalance](const std::string& object, std::int32_t references) {
     if (references == 0) return;
     imbalance +=
-        (imbalance.empty() ? "" : "; ") + quorbelix::host::ReferencesOff(object, references);
+        (imbalance.empty() ? "" : "; ") + quorbelix::validator::ReferencesOff(object, references);
   };
   add("IHost", held.host);
   add("log service", held.logService);
@@ -301,16 +302,17 @@ int main(int argc, char** argv) {
   using namespace quorbelix::plugin_host;
   // Out of memory anywhere: one line and a status of its own, never an abort by an uncaught
   // std::bad_alloc, which a caller could not tell from a crash.
-  EndOnOutOfMemory("plugin-host: ");
+  quorbelix::validator::EndOnOutOfMemory("plugin-host: ");
   quorbelix::UseUtf8Output();
   quorbelix::ReportClosedOutputAsWriteError();
   const std::vector<std::string> arguments = quorbelix::CommandLineArguments(argc, argv);
   if (!arguments.empty() && arguments.front() == "check") {
-    EndOnOutOfMemory("plugin-host check: ");
-    return RunCheckCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    quorbelix::validator::EndOnOutOfMemory("plugin-host check: ");
+    return quorbelix::validator::RunCheckCommand(
+        std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
   if (!arguments.empty() && arguments.front() == "host-report") {
-    EndOnOutOfMemory("plugin-host host-report: ");
+    quorbelix::validator::EndOnOutOfMemory("plugin-host host-report: ");
     return RunHostReportCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   }
   // A long sort interrupted ends with the interrupt's status, on Windows too, never as a success.
@@ -322,8 +324,9 @@ int main(int argc, char** argv) {
     return Fail(kUsageError, error);
   }
   if (help) {
-    return WriteStandardOutput(kUsage) ? kSuccess
-                                       : Fail(kOutputNotWritten, "cannot write standard output");
+    return quorbelix::validator::WriteStandardOutput(kUsage)
+               ? kSuccess
+               : Fail(kOutputNotWritten, "cannot write standard output");
   }
   if (options.readStandardInput) {
     quorbelix::UseBinaryInput();

@@ -36,7 +36,8 @@ namespace {
 // The word as a message shows it: cut after 40 bytes, control and stray bytes escaped.
 constexpr std::size_t kShown = 40;
 std::string Shown(std::string_view word) {
-  return "'" + EscapeForDisplay(word.substr(0, kShown)) + (word.size() > kShown ? "...'" : "'");
+  return "'" + text_formats::EscapeForDisplay(word.substr(0, kShown)) +
+         (word.size() > kShown ? "...'" : "'");
 }
 
 bool IsBlank(char character) {

@@ -12,10 +12,10 @@
 namespace quorbelix::testing {
 namespace {
 
-using plugin_host::CheckOptions;
-using plugin_host::ChildArguments;
-using plugin_host::Declared;
-using plugin_host::ParseCheckOptions;
+using validator::CheckOptions;
+using validator::ChildArguments;
+using validator::Declared;
+using validator::ParseCheckOptions;
 
 std::string Joined(const std::vector<std::string>& arguments) {
   std::string joined;
@@ -160,7 +160,7 @@ TEST(CheckOptionsTest, FiltersSelectByGlobOrByPart) {
     SCOPED_TRACE(Joined(expected.filters) + " " + expected.name);
     CheckOptions options;
     options.filters = expected.filters;
-    EXPECT_EQ(plugin_host::Selected(options, expected.name), expected.selected);
+    EXPECT_EQ(validator::Selected(options, expected.name), expected.selected);
   }
 }
 

@@ -11,10 +11,10 @@
 namespace quorbelix::testing {
 namespace {
 
-using plugin_host::ChildMessage;
-using plugin_host::ChildMessages;
-using plugin_host::MessageLine;
-using plugin_host::ParseChildMessages;
+using validator::ChildMessage;
+using validator::ChildMessages;
+using validator::MessageLine;
+using validator::ParseChildMessages;
 
 TEST(CheckProtocolTest, TextsComeBackAsSent) {
   for (const std::string& text : std::vector<std::string>{

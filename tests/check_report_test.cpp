@@ -12,9 +12,9 @@
 namespace quorbelix::testing {
 namespace {
 
-using host::JsonString;
-using plugin_host::CheckReport;
-using plugin_host::Outcome;
+using text_formats::JsonString;
+using validator::CheckReport;
+using validator::Outcome;
 
 TEST(JsonStringTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
   const struct {
@@ -33,7 +33,7 @@ TEST(JsonStringTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.json);
-    EXPECT_EQ(JsonString(testCase.text), testCase.json);
+    EXPECT_EQ(text_formats::JsonString(testCase.text), testCase.json);
   }
 }
 
@@ -51,7 +51,7 @@ TEST(JsonStringTest, ReplacesMalformedUtf8) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.json);
-    EXPECT_EQ(JsonString(testCase.text), testCase.json);
+    EXPECT_EQ(text_formats::JsonString(testCase.text), testCase.json);
   }
 }
 
@@ -75,19 +75,19 @@ std::vector<CheckReport> Reports() {
 // A warned check is among the passed (what "N passed, N failed" tells a CI system) and counted
 // apart as well.
 TEST(TextReportTest, OneLinePerCheckAndASummary) {
-  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {}, {42, 1}),
+  EXPECT_EQ(validator::TextReport("p.so", Reports(), {}, {42, 1}),
             "plugin-host check p.so\n"
             "PASS  first.check: fine\n"
             "FAIL  second.check: saw \"this\"\n"
             "N/A   third.check: no service\n"
             "WARN  fourth.check: fine; warning: cut <short>\n"
             "4 checks: 2 passed, 1 failed, 1 warning, 1 not applicable; seed 42\n");
-  EXPECT_EQ(plugin_host::TextReportSummary({Reports()[0]}, {42, 3}),
+  EXPECT_EQ(validator::TextReportSummary({Reports()[0]}, {42, 3}),
             "1 check: 1 passed, 0 failed, 0 warnings, 0 not applicable in 3 rounds; seed 42\n");
 }
 
 TEST(TextReportTest, OnlyFailedKeepsWarningsAndStillCountsEveryCheck) {
-  EXPECT_EQ(plugin_host::TextReport("p.so", Reports(), {true, false}, {42, 1}),
+  EXPECT_EQ(validator::TextReport("p.so", Reports(), {true, false}, {42, 1}),
             "plugin-host check p.so\n"
             "FAIL  second.check: saw \"this\"\n"
             "WARN  fourth.check: fine; warning: cut <short>\n"
@@ -97,7 +97,7 @@ TEST(TextReportTest, OnlyFailedKeepsWarningsAndStillCountsEveryCheck) {
 // Where CI systems show a passed case's notes: a property, and the first line of system-out,
 // before the trace; escaped as any text of the file.
 TEST(JunitReportTest, AWarningIsAPassThatCarriesItsText) {
-  const std::string xml = plugin_host::JunitReport("p.so", Reports(), {42, 1});
+  const std::string xml = validator::JunitReport("p.so", Reports(), {42, 1});
   EXPECT_NE(xml.find("<testsuite name=\"p.so\" tests=\"4\" failures=\"1\" errors=\"0\" "
                      "skipped=\"1\""),
             std::string::npos);
@@ -118,8 +118,8 @@ TEST(JunitReportTest, AWarningIsAPassThatCarriesItsText) {
 // What every document opens with: the validator, the platform, the seed and the rounds.
 std::string Preamble() {
   return std::string("  \"validator\": {\"name\": \"plugin-host check\", \"version\": \"") +
-         plugin_host::ValidatorVersion() + "\"},\n  \"platform\": \"" +
-         plugin_host::ValidatorPlatform() + "\",\n  \"seed\": 42,\n  \"rounds\": 1,\n";
+         validator::ValidatorVersion() + "\"},\n  \"platform\": \"" +
+         validator::ValidatorPlatform() + "\",\n  \"seed\": 42,\n  \"rounds\": 1,\n";
 }
 
 // What the plugin wrote comes under its check, apart from the result, line by line with control
@@ -128,24 +128,24 @@ TEST(TextReportTest, ThePluginsOutputUnderItsCheck) {
   CheckReport wrote = Report("chatty.check", Outcome::kPass, "fine");
   wrote.pluginOutput = "bye\r\nPASS  forged\x1b[2J";
   wrote.pluginOutputBytes = wrote.pluginOutput.size();
-  EXPECT_EQ(plugin_host::TextReportLines(wrote, {}),
+  EXPECT_EQ(validator::TextReportLines(wrote, {}),
             "PASS  chatty.check: fine\n"
             "        the plugin wrote 21 bytes on standard output or error:\n"
             "        | bye\n"
             "        | PASS  forged\\x1B[2J\n");
   wrote.pluginOutputBytes = 1;
   wrote.pluginOutput = "x";
-  EXPECT_EQ(plugin_host::TextReportLines(wrote, {}),
+  EXPECT_EQ(validator::TextReportLines(wrote, {}),
             "PASS  chatty.check: fine\n"
             "        the plugin wrote 1 byte on standard output or error:\n"
             "        | x\n");
   wrote.pluginOutputBytes = 5242880;
-  EXPECT_EQ(plugin_host::TextReportLines(wrote, {}),
+  EXPECT_EQ(validator::TextReportLines(wrote, {}),
             "PASS  chatty.check: fine\n"
             "        the plugin wrote 5242880 bytes on standard output or error, the first 1 of "
             "them kept:\n"
             "        | x\n");
-  EXPECT_NE(plugin_host::JsonReport("p.so", {wrote}, {}, {42, 1})
+  EXPECT_NE(validator::JsonReport("p.so", {wrote}, {}, {42, 1})
                 .find("\"output\": \"x\", \"outputBytes\": 5242880}"),
             std::string::npos);
 }
@@ -159,8 +159,7 @@ TEST(TextReportTest, ThePluginsTextsCannotStartALineOrDriveTheTerminal) {
   report.result.detail = "wrote \"" + forged + "\"";
   report.pluginOutput = forged + "\n";
   report.pluginOutputBytes = report.pluginOutput.size();
-  const std::string text =
-      plugin_host::TextReport("/p/" + forged, {report}, {false, true}, {42, 1});
+  const std::string text = validator::TextReport("/p/" + forged, {report}, {false, true}, {42, 1});
   const std::string shown =
       "x\\x0APASS  forged.check: fine\\x0D\\x1B[2J\\xC2\\x9B\\xFF\\xED\\xA0\\x80 演示";
   EXPECT_EQ(
@@ -182,7 +181,7 @@ TEST(TextReportTest, ThePluginsTextsCannotStartALineOrDriveTheTerminal) {
 }
 
 TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
-  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
+  EXPECT_EQ(validator::JsonReport("p.so", {Reports()[0], Reports()[1]}, {false, true}, {42, 1}),
             "{\n" + Preamble() +
                 "  \"plugin\": \"p.so\",\n"
                 "  \"checks\": [\n"
@@ -200,7 +199,7 @@ TEST(JsonReportTest, OneDocumentWithTraceWhenAsked) {
 }
 
 TEST(JsonReportTest, AWarningHasItsOutcomeAndItsCount) {
-  const std::string json = plugin_host::JsonReport("p.so", Reports(), {}, {42, 1});
+  const std::string json = validator::JsonReport("p.so", Reports(), {}, {42, 1});
   EXPECT_NE(json.find("{\"name\": \"fourth.check\", \"outcome\": \"warning\", \"detail\": "
                       "\"fine; warning: cut <short>\""),
             std::string::npos);
@@ -210,7 +209,7 @@ TEST(JsonReportTest, AWarningHasItsOutcomeAndItsCount) {
 }
 
 TEST(JsonReportTest, NoChecksShownIsStillADocument) {
-  EXPECT_EQ(plugin_host::JsonReport("p.so", {Reports()[0]}, {true, false}, {42, 1}),
+  EXPECT_EQ(validator::JsonReport("p.so", {Reports()[0]}, {true, false}, {42, 1}),
             "{\n" + Preamble() +
                 "  \"plugin\": \"p.so\",\n"
                 "  \"checks\": [],\n"
@@ -230,8 +229,7 @@ TEST(JunitReportTest, WellFormedWhateverThePluginsTextsHold) {
   failed.result.detail = hostile;
   CheckReport skipped = Report("sort.check", Outcome::kNotApplicable, "");
   skipped.result.detail = hostile;
-  const std::string xml =
-      plugin_host::JunitReport("/plugins/" + hostile, {failed, skipped}, {42, 1});
+  const std::string xml = validator::JunitReport("/plugins/" + hostile, {failed, skipped}, {42, 1});
   std::string error;
   const std::optional<XmlElement> root = ParseStrictXml(xml, &error);
   ASSERT_TRUE(root) << error << "\n" << xml;

@@ -35,10 +35,11 @@ void RunTogether(const std::function<void(int)>& work) {
 }
 
 // The calls the host recorded, in order, per calling thread.
-std::map<std::thread::id, std::vector<host::RecordedCall>> CallsByThread(
-    const host::RecordingHost& recorder) {
-  std::map<std::thread::id, std::vector<host::RecordedCall>> byThread;
-  for (const host::RecordedCall& call : recorder.Calls()) byThread[call.thread].push_back(call);
+std::map<std::thread::id, std::vector<validator::RecordedCall>> CallsByThread(
+    const validator::RecordingHost& recorder) {
+  std::map<std::thread::id, std::vector<validator::RecordedCall>> byThread;
+  for (const validator::RecordedCall& call : recorder.Calls())
+    byThread[call.thread].push_back(call);
   return byThread;
 }
 
@@ -47,7 +48,7 @@ using ConcurrencyTest = PluginTest;
 TEST_F(ConcurrencyTest, ReferenceStormsEndAtTheRightCountAndFreeEachObjectOnce) {
   constexpr int kObjectCount = 4;
   constexpr std::uint32_t kReferencesPerThread = 20000;
-  std::vector<host::SortServiceObject> objects;
+  std::vector<validator::SortServiceObject> objects;
   for (int index = 0; index < kObjectCount; ++index) objects.push_back(NewService());
 
   // Each thread takes kReferencesPerThread references on every object, with a taken-and-given-
@@ -55,7 +56,7 @@ TEST_F(ConcurrencyTest, ReferenceStormsEndAtTheRightCountAndFreeEachObjectOnce) 
   std::atomic<int> impossibleCounts{0};
   RunTogether([&](int) {
     for (std::uint32_t round = 0; round < kReferencesPerThread; ++round) {
-      for (const host::SortServiceObject& object : objects) {
+      for (const validator::SortServiceObject& object : objects) {
         if (object.AddRef() < 2) ++impossibleCounts;
         if (object.AddRef() < 3) ++impossibleCounts;
         if (object.Release() < 2) ++impossibleCounts;
@@ -64,7 +65,7 @@ TEST_F(ConcurrencyTest, ReferenceStormsEndAtTheRightCountAndFreeEachObjectOnce) 
   });
   EXPECT_EQ(impossibleCounts.load(), 0);
   const std::uint32_t threadReferences = kThreadCount * kReferencesPerThread;
-  for (const host::SortServiceObject& object : objects) {
+  for (const validator::SortServiceObject& object : objects) {
     // A lost increment or decrement shows here.
     EXPECT_EQ(object.AddRef(), threadReferences + 2);
     EXPECT_EQ(object.Release(), threadReferences + 1);
@@ -117,7 +118,7 @@ std::u16string ValueListText(const std::vector<std::int32_t>& values) {
 TEST_F(ConcurrencyTest, SortsThroughOneHeldHostKeepEachReportWhole) {
   constexpr int kRounds = 60;
   plugin().InitializePlugin(host_.host());
-  host::SortServiceObject shared = NewService();
+  validator::SortServiceObject shared = NewService();
   host_.ClearCalls();
 
   std::vector<std::thread::id> threadIds(kThreadCount);
@@ -138,8 +139,9 @@ TEST_F(ConcurrencyTest, SortsThroughOneHeldHostKeepEachReportWhole) {
     const auto found = byThread.find(threadIds[static_cast<std::size_t>(thread)]);
     ASSERT_NE(found, byThread.end());
     std::vector<std::u16string> lines;
-    for (const host::RecordedCall& call : found->second) {
-      if (call.object == host::HostObjectKind::kLog && call.slot == host::log_position::kWrite.slot)
+    for (const validator::RecordedCall& call : found->second) {
+      if (call.object == validator::HostObjectKind::kLog &&
+          call.slot == validator::log_position::kWrite.slot)
         lines.push_back(call.text);
     }
     // Each round's report: the header, its value lines, the rule; then the next round's.
@@ -151,7 +153,8 @@ TEST_F(ConcurrencyTest, SortsThroughOneHeldHostKeepEachReportWhole) {
       EXPECT_EQ(sorted[static_cast<std::size_t>(thread)][static_cast<std::size_t>(round)],
                 expected);
       ASSERT_LT(line, lines.size());
-      ASSERT_EQ(host::Utf8FromUtf16(lines[line++]), host::Utf8FromUtf16(kReportHeader));
+      ASSERT_EQ(text_formats::Utf8FromUtf16(lines[line++]),
+                text_formats::Utf8FromUtf16(kReportHeader));
       std::u16string valueText;
       int valueLines = 0;
       while (line < lines.size() && lines[line] != kReportRule && lines[line] != kReportHeader) {
@@ -160,21 +163,23 @@ TEST_F(ConcurrencyTest, SortsThroughOneHeldHostKeepEachReportWhole) {
         ++valueLines;
       }
       EXPECT_GE(valueLines, 1);
-      EXPECT_EQ(host::Utf8FromUtf16(valueText), host::Utf8FromUtf16(ValueListText(expected)));
+      EXPECT_EQ(text_formats::Utf8FromUtf16(valueText),
+                text_formats::Utf8FromUtf16(ValueListText(expected)));
       ASSERT_LT(line, lines.size());
-      ASSERT_EQ(host::Utf8FromUtf16(lines[line++]), host::Utf8FromUtf16(kReportRule));
+      ASSERT_EQ(text_formats::Utf8FromUtf16(lines[line++]),
+                text_formats::Utf8FromUtf16(kReportRule));
     }
     EXPECT_EQ(line, lines.size()) << "lines after the last report";
   }
   // The threads' log and service references all came back (checked again at tear-down).
-  EXPECT_EQ(host_.References(host::HostObjectKind::kLog), 0);
-  EXPECT_EQ(host_.References(host::HostObjectKind::kLogService), 0);
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 1);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kLog), 0);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kLogService), 0);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 1);
 }
 
 // What one GetPluginInfo call does to the host, leaving out which record it was given.
 struct DescriptionStep {
-  host::HostObjectKind object;
+  validator::HostObjectKind object;
   int slot;
   std::u16string text;
 };
@@ -182,8 +187,8 @@ struct DescriptionStep {
 std::string Describe(const std::vector<DescriptionStep>& steps) {
   std::string text;
   for (const DescriptionStep& step : steps) {
-    text += std::string(host::HostObjectName(step.object)) + "[" + std::to_string(step.slot) +
-            "] \"" + host::Utf8FromUtf16(step.text) + "\"\n";
+    text += std::string(validator::HostObjectName(step.object)) + "[" + std::to_string(step.slot) +
+            "] \"" + text_formats::Utf8FromUtf16(step.text) + "\"\n";
   }
   return text;
 }
@@ -191,10 +196,10 @@ std::string Describe(const std::vector<DescriptionStep>& steps) {
 TEST_F(ConcurrencyTest, FactoryAndDescriptionFromManyThreadsAtOnce) {
   constexpr int kRounds = 200;
   // One description made alone is what every concurrent one must look like.
-  host::RecordingHost alone;
+  validator::RecordingHost alone;
   plugin().GetPluginInfo(alone.pluginInfo());
   std::vector<DescriptionStep> expectedSteps;
-  for (const host::RecordedCall& call : alone.Calls())
+  for (const validator::RecordedCall& call : alone.Calls())
     expectedSteps.push_back({call.object, call.slot, call.text});
   ASSERT_EQ(expectedSteps.size(), 12u);
   ASSERT_EQ(alone.ReferenceImbalance(), "");
@@ -203,7 +208,7 @@ TEST_F(ConcurrencyTest, FactoryAndDescriptionFromManyThreadsAtOnce) {
     const char* identifier;
     bool yieldsObject;
   };
-  const IdentifierCase kIdentifiers[] = {{host::kSortServiceId, true},
+  const IdentifierCase kIdentifiers[] = {{validator::kSortServiceId, true},
                                          {"{4208E4A4-F017-495A-81AA-D650DA613F02}", false},
                                          {"{1B617B6F-E718-4dbf-8893-C3AB61ECD5B0}", false},
                                          {"", false}};
@@ -227,7 +232,7 @@ TEST_F(ConcurrencyTest, FactoryAndDescriptionFromManyThreadsAtOnce) {
           ++wrongAnswers;
           continue;
         }
-        host::SortServiceObject service(object);
+        validator::SortServiceObject service(object);
         if (service.AddRef() != 1) ++wrongAnswers;
         if (service.Release() != 0) ++wrongAnswers;
       }
@@ -244,7 +249,7 @@ TEST_F(ConcurrencyTest, FactoryAndDescriptionFromManyThreadsAtOnce) {
       continue;
     }
     ASSERT_NE(found, byThread.end());
-    const std::vector<host::RecordedCall>& calls = found->second;
+    const std::vector<validator::RecordedCall>& calls = found->second;
     ASSERT_EQ(calls.size(), expectedSteps.size() * kRounds);
     for (int round = 0; round < kRounds; ++round) {
       const auto first = calls.begin() + static_cast<std::ptrdiff_t>(round * expectedSteps.size());
@@ -256,7 +261,8 @@ TEST_F(ConcurrencyTest, FactoryAndDescriptionFromManyThreadsAtOnce) {
       // Steps 8 to 12 went to the record this call's AddService made, not to another thread's.
       const int record = first[6].record;
       for (auto call = first + 7; call != first + 12; ++call)
-        ASSERT_EQ(call->record, record) << "round " << round << ": " << host::DescribeCall(*call);
+        ASSERT_EQ(call->record, record)
+            << "round " << round << ": " << validator::DescribeCall(*call);
     }
   }
 }

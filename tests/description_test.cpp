@@ -27,14 +27,14 @@ using DescriptionTest = PluginTest;
 TEST_F(DescriptionTest, MakesTheTwelveCallsInOrder) {
   plugin().GetPluginInfo(host_.pluginInfo());
   EXPECT_EQ(CallLines(host_), kDescriptionCalls);
-  EXPECT_EQ(host_.References(host::HostObjectKind::kServiceInfo, 0), 0);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kServiceInfo, 0), 0);
 }
 
 TEST_F(DescriptionTest, TextsAreExactCodeUnits) {
   // The trace compares UTF-8; this pins the UTF-16 code units of the texts that could be mangled
   // by a source or literal encoding: the full-stop and the lower-case "4dbf" and "495a".
   plugin().GetPluginInfo(host_.pluginInfo());
-  const host::RecordedDescription description = host_.Description();
+  const validator::RecordedDescription description = host_.Description();
   EXPECT_EQ(description.description.back(), u'\u3002');
   EXPECT_EQ(description.description.size(), 16u);
   EXPECT_EQ(description.pluginId, u"{1B617B6F-E718-4dbf-8893-C3AB61ECD5B0}");
@@ -45,13 +45,13 @@ TEST_F(DescriptionTest, TextsAreExactCodeUnits) {
 
 TEST_F(DescriptionTest, TextsStayValidAfterTheCall) {
   plugin().GetPluginInfo(host_.pluginInfo());
-  for (const host::RecordedCall& call : host_.Calls()) {
+  for (const validator::RecordedCall& call : host_.Calls()) {
     if (!call.hasText) continue;
-    ASSERT_NE(call.textPointer, nullptr) << host::DescribeCall(call);
+    ASSERT_NE(call.textPointer, nullptr) << validator::DescribeCall(call);
     std::u16string now;
     for (const QuorbelixChar* unit = call.textPointer; *unit != 0; ++unit)
       now += static_cast<char16_t>(*unit);
-    EXPECT_EQ(now, call.text) << host::DescribeCall(call);
+    EXPECT_EQ(now, call.text) << validator::DescribeCall(call);
   }
 }
 
@@ -68,9 +68,9 @@ TEST_F(DescriptionTest, TwoCallsGiveTwoIdenticalSequences) {
 }
 
 TEST_F(DescriptionTest, NoServiceRecordEndsTheDescriptionAfterAddService) {
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   behaviour.givesServiceRecord = false;
-  host::RecordingHost refusing(behaviour);
+  validator::RecordingHost refusing(behaviour);
   plugin().GetPluginInfo(refusing.pluginInfo());
   std::vector<std::string> expected(kDescriptionCalls.begin(), kDescriptionCalls.begin() + 7);
   EXPECT_EQ(CallLines(refusing), expected);

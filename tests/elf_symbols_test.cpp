@@ -18,7 +18,7 @@ using Names = std::vector<std::string>;
 
 // The plugin built beside the tests, whose tables the crafted files replace.
 const std::string& PluginFile() {
-  static const std::string bytes = testing::FileBytes(host::PluginLibrary::DefaultPath());
+  static const std::string bytes = testing::FileBytes(hosting::PluginLibrary::DefaultPath());
   return bytes;
 }
 

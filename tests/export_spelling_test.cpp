@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorbelix::host {
+namespace quorbelix::hosting {
 namespace {
 
 struct SpellingCase {
@@ -101,4 +101,4 @@ TEST(ExportSpellingTest, NamesDecoratedAndCppNamesBesidePlainOnes) {
 }
 
 }  // namespace
-}  // namespace quorbelix::host
+}  // namespace quorbelix::hosting

@@ -21,14 +21,14 @@ using ExportsTest = PluginTest;
 // call on a freed object. Every such host writes to one log, so the order of calls across hosts
 // shows. Its table holds IHost's positions 0 to 11; only AddRef (1) and Release (2) are expected.
 struct HeldOnlyByPlugin {
-  const host::TableEntry* table;
+  const validator::TableEntry* table;
   const char* name;
   std::vector<std::string>* log;
   std::int32_t references = 0;
 };
 
 constexpr int kHostTableSize = 12;
-using HostTable = std::array<host::TableEntry, kHostTableSize>;
+using HostTable = std::array<validator::TableEntry, kHostTableSize>;
 
 template <int Slot>
 void QUORBELIX_CALL Unexpected(HeldOnlyByPlugin* self) {
@@ -39,7 +39,7 @@ void QUORBELIX_CALL Unexpected(HeldOnlyByPlugin* self) {
 
 template <std::size_t... Slots>
 HostTable UnexpectedTable(std::index_sequence<Slots...>) {
-  return {{reinterpret_cast<host::TableEntry>(&Unexpected<static_cast<int>(Slots)>)...}};
+  return {{reinterpret_cast<validator::TableEntry>(&Unexpected<static_cast<int>(Slots)>)...}};
 }
 
 std::uint32_t QUORBELIX_CALL CalledWhenFreed(HeldOnlyByPlugin* self) {
@@ -47,13 +47,13 @@ std::uint32_t QUORBELIX_CALL CalledWhenFreed(HeldOnlyByPlugin* self) {
   return 0;
 }
 
-const host::TableEntry* FreedTable() {
+const validator::TableEntry* FreedTable() {
   static const HostTable table = [] {
     HostTable freed = UnexpectedTable(std::make_index_sequence<kHostTableSize>());
-    freed[host::unknown_position::kAddRef.slot] =
-        reinterpret_cast<host::TableEntry>(&CalledWhenFreed);
-    freed[host::unknown_position::kRelease.slot] =
-        reinterpret_cast<host::TableEntry>(&CalledWhenFreed);
+    freed[validator::unknown_position::kAddRef.slot] =
+        reinterpret_cast<validator::TableEntry>(&CalledWhenFreed);
+    freed[validator::unknown_position::kRelease.slot] =
+        reinterpret_cast<validator::TableEntry>(&CalledWhenFreed);
     return freed;
   }();
   return table.data();
@@ -73,8 +73,10 @@ std::uint32_t QUORBELIX_CALL ReleaseHeld(HeldOnlyByPlugin* self) {
 HeldOnlyByPlugin NewHeldOnlyByPlugin(const char* name, std::vector<std::string>* log) {
   static const HostTable table = [] {
     HostTable live = UnexpectedTable(std::make_index_sequence<kHostTableSize>());
-    live[host::unknown_position::kAddRef.slot] = reinterpret_cast<host::TableEntry>(&AddRefHeld);
-    live[host::unknown_position::kRelease.slot] = reinterpret_cast<host::TableEntry>(&ReleaseHeld);
+    live[validator::unknown_position::kAddRef.slot] =
+        reinterpret_cast<validator::TableEntry>(&AddRefHeld);
+    live[validator::unknown_position::kRelease.slot] =
+        reinterpret_cast<validator::TableEntry>(&ReleaseHeld);
     return live;
   }();
   return {table.data(), name, log};
@@ -86,10 +88,10 @@ TEST_F(ExportsTest, ServiceStartAndServiceStopAreOneFunction) {
 
 TEST_F(ExportsTest, InitializeTakesOneReferenceAndUninitializeGivesItBack) {
   plugin().InitializePlugin(host_.host());
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 1);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 1);
   EXPECT_EQ(CallLines(host_), (std::vector<std::string>{"IHost[1] AddRef"}));
   plugin().UninitializePlugin(nullptr);
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 0);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 0);
   EXPECT_EQ(CallLines(host_), (std::vector<std::string>{"IHost[1] AddRef", "IHost[2] Release"}));
 }
 
@@ -97,21 +99,21 @@ TEST_F(ExportsTest, SecondUninitializeReleasesNothing) {
   plugin().InitializePlugin(host_.host());
   plugin().UninitializePlugin(nullptr);
   plugin().UninitializePlugin(nullptr);
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 0);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 0);
   EXPECT_EQ(CallLines(host_).size(), 2u);
 }
 
 TEST_F(ExportsTest, InitializeAgainTakesTheNewHostThenReleasesTheOld) {
-  host::RecordingHost second;
+  validator::RecordingHost second;
   plugin().InitializePlugin(host_.host());
   plugin().InitializePlugin(second.host());
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 0);
-  EXPECT_EQ(second.References(host::HostObjectKind::kHost), 1);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 0);
+  EXPECT_EQ(second.References(validator::HostObjectKind::kHost), 1);
   // Each host saw its own calls; the order between the two hosts is checked below, on one log.
   EXPECT_EQ(CallLines(second), (std::vector<std::string>{"IHost[1] AddRef"}));
   EXPECT_EQ(CallLines(host_), (std::vector<std::string>{"IHost[1] AddRef", "IHost[2] Release"}));
   // Sort now reports to the new host.
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   std::int32_t values[] = {2, 1};
   service.Sort(values, 2);
   service.Release();
@@ -124,7 +126,7 @@ TEST_F(ExportsTest, InitializeAgainTakesTheNewHostThenReleasesTheOld) {
 TEST_F(ExportsTest, InitializeWithTheSameHostTwiceHoldsOneReference) {
   plugin().InitializePlugin(host_.host());
   plugin().InitializePlugin(host_.host());
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 1);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 1);
 }
 
 TEST_F(ExportsTest, InitializeAgainTakesTheNewReferenceBeforeReleasingTheOld) {
@@ -149,7 +151,7 @@ TEST_F(ExportsTest, InitializeWithNullGivesBackTheHeldHostAndHoldsNothing) {
   plugin().InitializePlugin(nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"held AddRef 1", "held Release 0"}));
   // With no host held, Sort reports to none and UninitializePlugin gives nothing back.
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   std::int32_t values[] = {2, 1};
   service.Sort(values, 2);
   EXPECT_EQ(values[0], 1);
@@ -168,17 +170,17 @@ TEST_F(ExportsTest, ServiceStartAndStopCallNothingWhateverTheirArgument) {
     plugin().ServiceStop(argument);
   }
   EXPECT_TRUE(CallLines(host_).empty());
-  EXPECT_EQ(host_.References(host::HostObjectKind::kHost), 1);
+  EXPECT_EQ(host_.References(validator::HostObjectKind::kHost), 1);
 }
 
 TEST_F(ExportsTest, DescriptionAndObjectsNeedNoInitialize) {
   plugin().GetPluginInfo(host_.pluginInfo());
   EXPECT_EQ(host_.Description().name, u"Quorbelix");
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   EXPECT_EQ(service.Release(), 0u);
   // Neither touched the host object.
-  for (const host::RecordedCall& call : host_.Calls()) {
-    EXPECT_NE(call.object, host::HostObjectKind::kHost) << host::DescribeCall(call);
+  for (const validator::RecordedCall& call : host_.Calls()) {
+    EXPECT_NE(call.object, validator::HostObjectKind::kHost) << validator::DescribeCall(call);
   }
 }
 

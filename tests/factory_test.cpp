@@ -15,15 +15,15 @@ using FactoryTest = PluginTest;
 TEST_F(FactoryTest, SortServiceIdentifierGivesANewObjectWithCountZero) {
   void* object = plugin().GetCppObject("{4208E4A4-F017-495a-81AA-D650DA613F02}");
   ASSERT_NE(object, nullptr);
-  const host::SortServiceObject service(object);
+  const validator::SortServiceObject service(object);
   // A count of 0 shows as the first AddRef returning 1 and its Release returning 0.
   EXPECT_EQ(service.AddRef(), 1u);
   EXPECT_EQ(service.Release(), 0u);
 }
 
 TEST_F(FactoryTest, EveryCallMakesADistinctObject) {
-  host::SortServiceObject first = NewService();
-  host::SortServiceObject second = NewService();
+  validator::SortServiceObject first = NewService();
+  validator::SortServiceObject second = NewService();
   EXPECT_NE(first.get(), second.get());
   EXPECT_EQ(first.Release(), 0u);
   // The second lives on: its count was its own.
@@ -81,7 +81,7 @@ TEST_F(FactoryTest, ReadsNeitherPastItsBufferNorPastTheTerminator) {
     void* const object = plugin().GetCppObject(memory.data());
     EXPECT_EQ(object != nullptr, test.givesObject);
     if (object != nullptr) {
-      const host::SortServiceObject service(object);
+      const validator::SortServiceObject service(object);
       service.AddRef();
       EXPECT_EQ(service.Release(), 0u);
     }

@@ -16,31 +16,31 @@
 namespace quorbelix::testing {
 namespace {
 
-using plugin_host::CheckReport;
-using plugin_host::JsonValue;
-using plugin_host::Outcome;
-using plugin_host::ParseJson;
+using text_formats::JsonValue;
+using text_formats::ParseJson;
+using validator::CheckReport;
+using validator::Outcome;
 
 TEST(JsonReaderTest, ReadsWhatJsonAllows) {
-  JsonValue value;
+  text_formats::JsonValue value;
   std::string error;
-  ASSERT_TRUE(
-      ParseJson(" {\"a\": [1, -2.5e+3, true, false, null, {}, []], \"b\": \"x\\\"\\\\\\/"
-                "\\b\\f\\n\\r\\t\\u00e9\\u6392\\ud834\\udd1e\\ud800z\\udc00\"}\n",
-                &value, &error))
+  ASSERT_TRUE(text_formats::ParseJson(
+      " {\"a\": [1, -2.5e+3, true, false, null, {}, []], \"b\": \"x\\\"\\\\\\/"
+      "\\b\\f\\n\\r\\t\\u00e9\\u6392\\ud834\\udd1e\\ud800z\\udc00\"}\n",
+      &value, &error))
       << error;
-  ASSERT_EQ(value.kind, JsonValue::Kind::kObject);
-  const JsonValue* const a = value.Member("a");
+  ASSERT_EQ(value.kind, text_formats::JsonValue::Kind::kObject);
+  const text_formats::JsonValue* const a = value.Member("a");
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->items.size(), 7u);
   EXPECT_EQ(a->items[0].text, "1");
   EXPECT_EQ(a->items[1].text, "-2.5e+3");
   EXPECT_TRUE(a->items[2].boolean);
-  EXPECT_EQ(a->items[3].kind, JsonValue::Kind::kBoolean);
+  EXPECT_EQ(a->items[3].kind, text_formats::JsonValue::Kind::kBoolean);
   EXPECT_FALSE(a->items[3].boolean);
-  EXPECT_EQ(a->items[4].kind, JsonValue::Kind::kNull);
-  EXPECT_EQ(a->items[5].kind, JsonValue::Kind::kObject);
-  EXPECT_EQ(a->items[6].kind, JsonValue::Kind::kArray);
+  EXPECT_EQ(a->items[4].kind, text_formats::JsonValue::Kind::kNull);
+  EXPECT_EQ(a->items[5].kind, text_formats::JsonValue::Kind::kObject);
+  EXPECT_EQ(a->items[6].kind, text_formats::JsonValue::Kind::kArray);
   // A pair of surrogates is one character; a lone one, either half, U+FFFD.
   ASSERT_NE(value.StringMember("b"), nullptr);
   EXPECT_EQ(*value.StringMember("b"),
@@ -75,26 +75,27 @@ TEST(JsonReaderTest, RefusesWhatJsonDoesNotAllowSayingWhere) {
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.text);
-    JsonValue value;
+    text_formats::JsonValue value;
     std::string error;
-    EXPECT_FALSE(ParseJson(testCase.text, &value, &error));
+    EXPECT_FALSE(text_formats::ParseJson(testCase.text, &value, &error));
     EXPECT_EQ(error, testCase.error);
   }
   // As deep as is allowed still reads.
-  JsonValue value;
+  text_formats::JsonValue value;
   std::string error;
-  EXPECT_TRUE(ParseJson(std::string(64, '[') + std::string(64, ']'), &value, &error)) << error;
+  EXPECT_TRUE(text_formats::ParseJson(std::string(64, '[') + std::string(64, ']'), &value, &error))
+      << error;
 }
 
 // The memory a document takes is bounded by its length and the count of its values.
 TEST(JsonReaderTest, RefusesMoreValuesThanAnyReportHas) {
-  // The array and its items: kMostJsonValues values.
+  // The array and its items: text_formats::kMostJsonValues values.
   std::string many = "[0";
-  for (std::size_t index = 2; index < plugin_host::kMostJsonValues; ++index) many += ",0";
-  JsonValue value;
+  for (std::size_t index = 2; index < text_formats::kMostJsonValues; ++index) many += ",0";
+  text_formats::JsonValue value;
   std::string error;
-  EXPECT_TRUE(ParseJson(many + "]", &value, &error)) << error;
-  EXPECT_FALSE(ParseJson(many + ",0]", &value, &error));
+  EXPECT_TRUE(text_formats::ParseJson(many + "]", &value, &error)) << error;
+  EXPECT_FALSE(text_formats::ParseJson(many + ",0]", &value, &error));
   EXPECT_NE(error.find("more than 100000 values"), std::string::npos) << error;
 }
 

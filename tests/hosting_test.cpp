@@ -72,9 +72,9 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept {
 namespace quorbelix::testing {
 namespace {
 
-using host::CallSlot;
 using hosting::Text;
 using hosting::TextView;
+using validator::CallSlot;
 
 std::string Utf8(TextView text) {
   std::string utf8;
@@ -161,7 +161,7 @@ TEST(HostingLoad, AFailureSaysItsStageWithPluginHostsMessage) {
     EXPECT_EQ(loaded.failure.stage, tried.stage);
     EXPECT_NE(loaded.failure.message.find(tried.says), std::string::npos) << loaded.failure.message;
     // Word for word what plugin-host has said of it.
-    host::PluginLibrary library;
+    hosting::PluginLibrary library;
     std::string error;
     library.Load(tried.path, &error);
     EXPECT_EQ(loaded.failure.message, error);
@@ -258,7 +258,7 @@ TEST(HostingObjects, AnOwningPointerSortsAcknowledgesAndQueries) {
   std::vector<std::string> lines;
   hosting::Host host;
   host.OfferLog(&KeepLine, &lines);
-  hosting::Loaded loaded = hosting::Load(host::PluginLibrary::DefaultPath(), host);
+  hosting::Loaded loaded = hosting::Load(hosting::PluginLibrary::DefaultPath(), host);
   ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
   const hosting::SortService service = loaded.plugin.CreateSortService();
   ASSERT_TRUE(service);
@@ -284,7 +284,7 @@ TEST(HostingObjects, AnOwningPointerSortsAcknowledgesAndQueries) {
 
 // The host's objects as the plugin reaches them: by position, from the probe's held IHost.
 TEST(HostingHost, ObjectsAnswerAtTheContractsPositions) {
-  namespace position = host::host_position;
+  namespace position = validator::host_position;
   Probe probe;
   std::vector<std::string> lines;
   hosting::Host host;
@@ -320,35 +320,37 @@ TEST(HostingHost, ObjectsAnswerAtTheContractsPositions) {
     ASSERT_NE(slot, &probe);
     EXPECT_EQ(host.PluginReferences().logService, 1);
     void* log = &probe;
-    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, host::kUnknownInterfaceId, &log), host::kNoInterface);
+    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, validator::kUnknownInterfaceId, &log),
+              validator::kNoInterface);
     EXPECT_EQ(log, nullptr);
-    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, host::kLogInterfaceId, nullptr), host::kPointerError);
-    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, host::kLogInterfaceId, &log), host::kOk);
+    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, validator::kLogInterfaceId, nullptr),
+              validator::kPointerError);
+    EXPECT_EQ(CallSlot<std::int32_t>(slot, 0, validator::kLogInterfaceId, &log), validator::kOk);
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(host.PluginReferences().log, 1);
-    CallSlot<void>(log, host::log_position::kWrite.slot, QUORBELIX_TEXT("一行 line"));
-    CallSlot<void>(log, host::log_position::kWrite.slot,
+    CallSlot<void>(log, validator::log_position::kWrite.slot, QUORBELIX_TEXT("一行 line"));
+    CallSlot<void>(log, validator::log_position::kWrite.slot,
                    static_cast<const QuorbelixChar*>(nullptr));
-    EXPECT_EQ(CallSlot<std::uint32_t>(log, host::log_position::kRelease.slot), 0u);
-    EXPECT_EQ(CallSlot<std::uint32_t>(slot, host::unknown_position::kRelease.slot), 0u);
+    EXPECT_EQ(CallSlot<std::uint32_t>(log, validator::log_position::kRelease.slot), 0u);
+    EXPECT_EQ(CallSlot<std::uint32_t>(slot, validator::unknown_position::kRelease.slot), 0u);
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"一行 line", ""}));
   EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kAddRef.slot), 2u);
   EXPECT_EQ(CallSlot<std::uint32_t>(held, position::kRelease.slot), 1u);
   void* unanswered = &probe;
-  EXPECT_EQ(CallSlot<std::int32_t>(held, position::kQueryInterface.slot, host::kLogInterfaceId,
+  EXPECT_EQ(CallSlot<std::int32_t>(held, position::kQueryInterface.slot, validator::kLogInterfaceId,
                                    &unanswered),
-            host::kNoInterface);
+            validator::kNoInterface);
   EXPECT_EQ(unanswered, nullptr);
 }
 
 // A service of the host's own, offered by identifier: an IUnknown made as a table.
 struct CountedObject {
-  const host::TableEntry* table;
+  const validator::TableEntry* table;
   std::int32_t count;
 };
 std::int32_t QUORBELIX_CALL CountedQuery(CountedObject*, const void*, void**) {
-  return host::kNoInterface;
+  return validator::kNoInterface;
 }
 std::uint32_t QUORBELIX_CALL CountedAddRef(CountedObject* self) {
   return static_cast<std::uint32_t>(++self->count);
@@ -356,12 +358,13 @@ std::uint32_t QUORBELIX_CALL CountedAddRef(CountedObject* self) {
 std::uint32_t QUORBELIX_CALL CountedRelease(CountedObject* self) {
   return static_cast<std::uint32_t>(--self->count);
 }
-const host::TableEntry kCountedTable[] = {reinterpret_cast<host::TableEntry>(&CountedQuery),
-                                          reinterpret_cast<host::TableEntry>(&CountedAddRef),
-                                          reinterpret_cast<host::TableEntry>(&CountedRelease)};
+const validator::TableEntry kCountedTable[] = {
+    reinterpret_cast<validator::TableEntry>(&CountedQuery),
+    reinterpret_cast<validator::TableEntry>(&CountedAddRef),
+    reinterpret_cast<validator::TableEntry>(&CountedRelease)};
 
 TEST(HostingHost, AnOfferedServiceIsGivenWithAReferenceAndGivenBackWithTheHost) {
-  namespace position = host::host_position;
+  namespace position = validator::host_position;
   const QuorbelixChar* const id = QUORBELIX_TEXT("{11111111-2222-3333-4444-555555555555}");
   CountedObject offered{kCountedTable, 0};
   Probe probe;
@@ -388,14 +391,14 @@ TEST(HostingHost, AnOfferedServiceIsGivenWithAReferenceAndGivenBackWithTheHost) 
     CallSlot<void>(held, position::kGetService.slot, id, &slot);
     EXPECT_EQ(slot, &offered);
     EXPECT_EQ(offered.count, 2);
-    CallSlot<std::uint32_t>(slot, host::unknown_position::kRelease.slot);
+    CallSlot<std::uint32_t>(slot, validator::unknown_position::kRelease.slot);
   }
   EXPECT_EQ(offered.count, 0);
 }
 
 TEST(HostingDescription, EveryTextCopiedInTheOrderRecorded) {
   hosting::Host host;
-  hosting::Loaded quorbelix = hosting::Load(host::PluginLibrary::DefaultPath(), host);
+  hosting::Loaded quorbelix = hosting::Load(hosting::PluginLibrary::DefaultPath(), host);
   ASSERT_TRUE(quorbelix.plugin);
   const hosting::Description description = quorbelix.plugin.Describe();
   EXPECT_EQ(description.problem, "");

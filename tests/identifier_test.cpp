@@ -10,8 +10,8 @@
 namespace quorbelix::testing {
 namespace {
 
-host::BinaryIdentifier FromBytes(const std::uint8_t (&bytes)[16]) {
-  host::BinaryIdentifier identifier;
+hosting::BinaryIdentifier FromBytes(const std::uint8_t (&bytes)[16]) {
+  hosting::BinaryIdentifier identifier;
   std::copy(std::begin(bytes), std::end(bytes), identifier.begin());
   return identifier;
 }
@@ -21,14 +21,14 @@ TEST(ParseBracedIdentifierTest, ReadsTheBinaryLayoutInEitherCase) {
     const char16_t* text;
     const std::uint8_t (&expected)[16];
   } cases[] = {
-      {u"{4208E4A4-F017-495a-81AA-D650DA613F02}", host::kSortServiceInterfaceId},
-      {u"{4208e4a4-f017-495A-81aa-d650da613f02}", host::kSortServiceInterfaceId},
-      {u"{0E048007-252A-44D7-9536-DDFF813B7408}", host::kLogInterfaceId},
-      {u"{00000000-0000-0000-C000-000000000046}", host::kUnknownInterfaceId},
+      {u"{4208E4A4-F017-495a-81AA-D650DA613F02}", validator::kSortServiceInterfaceId},
+      {u"{4208e4a4-f017-495A-81aa-d650da613f02}", validator::kSortServiceInterfaceId},
+      {u"{0E048007-252A-44D7-9536-DDFF813B7408}", validator::kLogInterfaceId},
+      {u"{00000000-0000-0000-C000-000000000046}", validator::kUnknownInterfaceId},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(std::string(testCase.text, testCase.text + 38));
-    const auto parsed = host::ParseBracedIdentifier(testCase.text);
+    const auto parsed = hosting::ParseBracedIdentifier(testCase.text);
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(*parsed, FromBytes(testCase.expected));
   }
@@ -43,14 +43,14 @@ TEST(ParseBracedIdentifierTest, RefusesAnythingElse) {
         u"{4208E4A4-F017-495a-81AAD-650DA613F02}", u"(4208E4A4-F017-495a-81AA-D650DA613F02)",
         u"{4208E4A4-F017-495a-81AA-D650DA613F\u00e902}"}) {
     SCOPED_TRACE(std::u16string(text).size());
-    EXPECT_FALSE(host::ParseBracedIdentifier(text).has_value());
+    EXPECT_FALSE(hosting::ParseBracedIdentifier(text).has_value());
   }
 }
 
 TEST(FormatIdentifierTest, WritesBackWhatWasRead) {
-  const auto parsed = host::ParseBracedIdentifier(u"{4208e4a4-f017-495a-81aa-d650da613f02}");
+  const auto parsed = hosting::ParseBracedIdentifier(u"{4208e4a4-f017-495a-81aa-d650da613f02}");
   ASSERT_TRUE(parsed.has_value());
-  EXPECT_EQ(host::FormatIdentifier(*parsed), "{4208E4A4-F017-495A-81AA-D650DA613F02}");
+  EXPECT_EQ(hosting::FormatIdentifier(*parsed), "{4208E4A4-F017-495A-81AA-D650DA613F02}");
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ TEST(ParseUuidTextTest, ParsesIntoTheBinaryLayout) {
     SCOPED_TRACE(text);
     GUID parsed = {};
     ASSERT_TRUE(ParseUuidText(Wide(text).c_str(), &parsed));
-    EXPECT_EQ(std::memcmp(&parsed, host::kLogInterfaceId, 16), 0);
+    EXPECT_EQ(std::memcmp(&parsed, validator::kLogInterfaceId, 16), 0);
   }
   GUID parsed = {};
   ASSERT_TRUE(ParseUuidText(Wide("4208E4A4-F017-495a-81AA-D650DA613F02").c_str(), &parsed));
-  EXPECT_EQ(std::memcmp(&parsed, host::kSortServiceInterfaceId, 16), 0);
+  EXPECT_EQ(std::memcmp(&parsed, validator::kSortServiceInterfaceId, 16), 0);
 }
 
 TEST(ParseUuidTextTest, RefusesMalformedTextAndLeavesTheResult) {

@@ -18,7 +18,8 @@ class PluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_EQ(library_.Load(host::PluginLibrary::DefaultPath(), &error), host::LoadOutcome::kLoaded)
+    ASSERT_EQ(library_.Load(hosting::PluginLibrary::DefaultPath(), &error),
+              hosting::LoadOutcome::kLoaded)
         << error;
   }
 
@@ -28,13 +29,13 @@ class PluginTest : public ::testing::Test {
     EXPECT_EQ(host_.ReferenceImbalance(), "");
   }
 
-  const host::PluginExports& plugin() const { return library_.exports(); }
+  const hosting::PluginExports& plugin() const { return library_.exports(); }
 
   // A new sort service object, with the first reference taken.
-  host::SortServiceObject NewService() {
+  validator::SortServiceObject NewService() {
     void* object = plugin().GetCppObject("{4208E4A4-F017-495a-81AA-D650DA613F02}");
     EXPECT_NE(object, nullptr);
-    host::SortServiceObject service(object);
+    validator::SortServiceObject service(object);
     if (object != nullptr) {
       EXPECT_EQ(service.AddRef(), 1u);
     }
@@ -42,21 +43,21 @@ class PluginTest : public ::testing::Test {
   }
 
   // The calls the plugin made, one line each, for comparing and for printing on failure.
-  static std::vector<std::string> CallLines(const host::RecordingHost& recorder) {
+  static std::vector<std::string> CallLines(const validator::RecordingHost& recorder) {
     std::vector<std::string> lines;
-    for (const host::RecordedCall& call : recorder.Calls())
-      lines.push_back(host::DescribeCall(call));
+    for (const validator::RecordedCall& call : recorder.Calls())
+      lines.push_back(validator::DescribeCall(call));
     return lines;
   }
 
   static std::vector<std::string> Utf8Lines(const std::vector<std::u16string>& lines) {
     std::vector<std::string> utf8;
-    for (const std::u16string& line : lines) utf8.push_back(host::Utf8FromUtf16(line));
+    for (const std::u16string& line : lines) utf8.push_back(text_formats::Utf8FromUtf16(line));
     return utf8;
   }
 
-  host::PluginLibrary library_;
-  host::RecordingHost host_;
+  hosting::PluginLibrary library_;
+  validator::RecordingHost host_;
 };
 
 }  // namespace quorbelix::testing

@@ -312,18 +312,18 @@ std::u16string Widened(const char* text) {
 }
 
 TEST(PublicHeadersTest, IdentifiersAreTheContractsInBothLanguages) {
-  using quorbelix::host::kLogInterfaceId;
-  using quorbelix::host::kSortServiceInterfaceId;
+  using quorbelix::validator::kLogInterfaceId;
+  using quorbelix::validator::kSortServiceInterfaceId;
   EXPECT_EQ(std::memcmp(&IID_ISortService, kSortServiceInterfaceId, 16), 0);
   EXPECT_EQ(std::memcmp(&quorbelix::IID_ISortService, kSortServiceInterfaceId, 16), 0);
   EXPECT_EQ(std::memcmp(&IID_ILog, kLogInterfaceId, 16), 0);
   EXPECT_EQ(std::memcmp(&quorbelix::IID_ILog, kLogInterfaceId, 16), 0);
 
-  EXPECT_STREQ(QUORBELIX_SORT_SERVICE_ID, quorbelix::host::kSortServiceId);
-  EXPECT_EQ(Units(quorbelix::SORT_SERVICE_ID), Widened(quorbelix::host::kSortServiceId));
-  EXPECT_EQ(Widened(QUORBELIX_LOG_SERVICE_ID), quorbelix::host::kLogServiceId);
-  EXPECT_EQ(Units(quorbelix::LOG_SERVICE_ID), quorbelix::host::kLogServiceId);
-  EXPECT_EQ(Units(QUORBELIX_TEXT(QUORBELIX_LOG_SERVICE_ID)), quorbelix::host::kLogServiceId);
+  EXPECT_STREQ(QUORBELIX_SORT_SERVICE_ID, quorbelix::validator::kSortServiceId);
+  EXPECT_EQ(Units(quorbelix::SORT_SERVICE_ID), Widened(quorbelix::validator::kSortServiceId));
+  EXPECT_EQ(Widened(QUORBELIX_LOG_SERVICE_ID), quorbelix::validator::kLogServiceId);
+  EXPECT_EQ(Units(quorbelix::LOG_SERVICE_ID), quorbelix::validator::kLogServiceId);
+  EXPECT_EQ(Units(QUORBELIX_TEXT(QUORBELIX_LOG_SERVICE_ID)), quorbelix::validator::kLogServiceId);
   EXPECT_STREQ(QUORBELIX_PLUGIN_ID, "{1B617B6F-E718-4dbf-8893-C3AB61ECD5B0}");
   EXPECT_EQ(Units(quorbelix::PLUGIN_ID), u"{1B617B6F-E718-4dbf-8893-C3AB61ECD5B0}");
 }

@@ -19,10 +19,10 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 class SortReportTest : public PluginTest {
  protected:
   // Sorts `values` through a new object with `recorder` as the held host; returns the array.
-  std::vector<std::int32_t> SortWith(host::RecordingHost& recorder,
+  std::vector<std::int32_t> SortWith(validator::RecordingHost& recorder,
                                      std::vector<std::int32_t> values) {
     plugin().InitializePlugin(recorder.host());
-    host::SortServiceObject service = NewService();
+    validator::SortServiceObject service = NewService();
     recorder.ClearCalls();
     service.Sort(values.data(), static_cast<std::int32_t>(values.size()));
     EXPECT_EQ(service.Release(), 0u);
@@ -30,7 +30,7 @@ class SortReportTest : public PluginTest {
     return values;
   }
 
-  std::vector<std::string> ReportOf(host::RecordingHost& recorder) {
+  std::vector<std::string> ReportOf(validator::RecordingHost& recorder) {
     return Utf8Lines(recorder.LogLines());
   }
 };
@@ -67,7 +67,7 @@ TEST_F(SortReportTest, SortsEveryShapeOfInput) {
   };
   for (const auto& sortCase : cases) {
     SCOPED_TRACE("expecting \"" + sortCase.line + "\"");
-    host::RecordingHost recorder;
+    validator::RecordingHost recorder;
     EXPECT_EQ(SortWith(recorder, sortCase.values), sortCase.sorted);
     EXPECT_EQ(ReportOf(recorder), (std::vector<std::string>{kHeader, sortCase.line, kRule}));
     EXPECT_EQ(recorder.ReferenceImbalance(), "");
@@ -83,7 +83,7 @@ TEST_F(SortReportTest, TheListLineIsTwelveCodeUnitsForThreeOneDigitValues) {
 TEST_F(SortReportTest, HostsThatWithholdTheirLogGetNoReport) {
   const struct {
     const char* name;
-    host::HostBehaviour behaviour;
+    validator::HostBehaviour behaviour;
     std::vector<std::string> calls;
   } hosts[] = {
       {"no log service", {0, true, true, true}, {"IHost[11] HasService " + kLogServiceId}},
@@ -101,7 +101,7 @@ TEST_F(SortReportTest, HostsThatWithholdTheirLogGetNoReport) {
   };
   for (const auto& refusing : hosts) {
     SCOPED_TRACE(refusing.name);
-    host::RecordingHost recorder(refusing.behaviour);
+    validator::RecordingHost recorder(refusing.behaviour);
     EXPECT_EQ(SortWith(recorder, {2, 3, 1}), (std::vector<std::int32_t>{1, 2, 3}));
     std::vector<std::string> calls = refusing.calls;
     calls.push_back("IHost[2] Release");
@@ -111,16 +111,16 @@ TEST_F(SortReportTest, HostsThatWithholdTheirLogGetNoReport) {
 }
 
 TEST_F(SortReportTest, AnyNonzeroLowByteMeansTheLogServiceExists) {
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   behaviour.hasServiceAnswer = 0xABCDEF01u;
-  host::RecordingHost recorder(behaviour);
+  validator::RecordingHost recorder(behaviour);
   SortWith(recorder, {1});
   EXPECT_EQ(ReportOf(recorder), (std::vector<std::string>{kHeader, "1   ", kRule}));
 }
 
 TEST_F(SortReportTest, WithoutAHostItSortsAndReportsNothing) {
   std::vector<std::int32_t> values = {3, -3, 0};
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   service.Sort(values.data(), 3);  // before InitializePlugin
   EXPECT_EQ(values, (std::vector<std::int32_t>{-3, 0, 3}));
   plugin().InitializePlugin(host_.host());
@@ -133,8 +133,8 @@ TEST_F(SortReportTest, WithoutAHostItSortsAndReportsNothing) {
 }
 
 TEST_F(SortReportTest, AnObjectReportsToTheHostHeldWhenItSorts) {
-  host::RecordingHost second;
-  host::SortServiceObject service = NewService();  // before InitializePlugin
+  validator::RecordingHost second;
+  validator::SortServiceObject service = NewService();  // before InitializePlugin
   std::int32_t values[] = {2, 1};
   plugin().InitializePlugin(host_.host());
   service.Sort(values, 2);
@@ -150,7 +150,7 @@ TEST_F(SortReportTest, AnObjectReportsToTheHostHeldWhenItSorts) {
 
 TEST_F(SortReportTest, NoArrayOrNoCountIsTheEmptyReport) {
   plugin().InitializePlugin(host_.host());
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   std::int32_t untouched[] = {2, 1};
   service.Sort(nullptr, 5);
   service.Sort(untouched, 0);
@@ -185,7 +185,7 @@ TEST_F(SortReportTest, LongListsAreSplitBetweenEntries) {
   };
   for (const auto& listCase : cases) {
     SCOPED_TRACE(listCase.name);
-    host::RecordingHost recorder;
+    validator::RecordingHost recorder;
     const std::vector<std::int32_t> sorted = SortWith(recorder, listCase.values);
     const std::vector<std::string> report = ReportOf(recorder);
     ASSERT_EQ(report.size(), listCase.valueLines + 2);

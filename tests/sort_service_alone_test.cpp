@@ -21,23 +21,25 @@ IHost* HeldHostForTest() {
   return heldHost;
 }
 
-std::vector<std::string> CallLines(const host::RecordingHost& recorder) {
+std::vector<std::string> CallLines(const validator::RecordingHost& recorder) {
   std::vector<std::string> lines;
-  for (const host::RecordedCall& call : recorder.Calls()) lines.push_back(host::DescribeCall(call));
+  for (const validator::RecordedCall& call : recorder.Calls())
+    lines.push_back(validator::DescribeCall(call));
   return lines;
 }
 
-std::vector<std::string> Report(const host::RecordingHost& recorder) {
+std::vector<std::string> Report(const validator::RecordingHost& recorder) {
   std::vector<std::string> lines;
-  for (const std::u16string& line : recorder.LogLines()) lines.push_back(host::Utf8FromUtf16(line));
+  for (const std::u16string& line : recorder.LogLines())
+    lines.push_back(text_formats::Utf8FromUtf16(line));
   return lines;
 }
 
 TEST(SortServiceAloneTest, ReportsToTheHostItsSourceGivesAtEachSort) {
   const std::string header = "C++ DLL调用Host提供的ILog服务，反馈排序结果：";
   const std::string rule(85, '-');
-  host::RecordingHost first;
-  host::RecordingHost second;
+  validator::RecordingHost first;
+  validator::RecordingHost second;
   heldHost = nullptr;
   ISortService* const service = SortService::Create(&HeldHostForTest);
   ASSERT_NE(service, nullptr);
@@ -59,7 +61,7 @@ TEST(SortServiceAloneTest, ReportsToTheHostItsSourceGivesAtEachSort) {
   EXPECT_EQ(Report(second), (std::vector<std::string>{header, "5   6   ", rule}));
   // Borrowed: the host is asked for its log and never counted up or down.
   const std::string logServiceId = "\"{0E048007-252A-44D7-9536-DDFF813B7408}\"";
-  for (const host::RecordingHost* recorder : {&first, &second}) {
+  for (const validator::RecordingHost* recorder : {&first, &second}) {
     std::vector<std::string> hostCalls;
     for (const std::string& call : CallLines(*recorder))
       if (call.rfind("IHost[", 0) == 0) hostCalls.push_back(call);

@@ -24,7 +24,7 @@ std::string Hex(std::int32_t result) {
 }
 
 TEST_F(SortServiceObjectTest, CountsFromZeroAndLivesWhileReferenced) {
-  host::SortServiceObject service = NewService();  // count 1
+  validator::SortServiceObject service = NewService();  // count 1
   EXPECT_EQ(service.AddRef(), 2u);
   EXPECT_EQ(service.Release(), 1u);
   // Still alive: it answers.
@@ -33,9 +33,10 @@ TEST_F(SortServiceObjectTest, CountsFromZeroAndLivesWhileReferenced) {
 }
 
 TEST_F(SortServiceObjectTest, QueryForItsOwnInterfaceTakesNoReference) {
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   void* out = kUntouched;
-  EXPECT_EQ(Hex(service.QueryInterface(host::kSortServiceInterfaceId, &out)), Hex(host::kOk));
+  EXPECT_EQ(Hex(service.QueryInterface(validator::kSortServiceInterfaceId, &out)),
+            Hex(validator::kOk));
   EXPECT_EQ(out, service.get());
   EXPECT_EQ(service.AddRef(), 2u);
   EXPECT_EQ(service.Release(), 1u);
@@ -43,44 +44,44 @@ TEST_F(SortServiceObjectTest, QueryForItsOwnInterfaceTakesNoReference) {
 }
 
 TEST_F(SortServiceObjectTest, AnswersNoOtherInterface) {
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   std::uint8_t oneBitOff[16];
-  std::memcpy(oneBitOff, host::kSortServiceInterfaceId, sizeof oneBitOff);
+  std::memcpy(oneBitOff, validator::kSortServiceInterfaceId, sizeof oneBitOff);
   oneBitOff[15] ^= 0x01;
   std::uint8_t byteSwappedData1[16];
-  std::memcpy(byteSwappedData1, host::kSortServiceInterfaceId, sizeof byteSwappedData1);
+  std::memcpy(byteSwappedData1, validator::kSortServiceInterfaceId, sizeof byteSwappedData1);
   std::swap(byteSwappedData1[0], byteSwappedData1[3]);
   std::swap(byteSwappedData1[1], byteSwappedData1[2]);
   const struct {
     const char* name;
     const std::uint8_t* iid;
   } others[] = {
-      {"IUnknown", host::kUnknownInterfaceId},
-      {"ILog", host::kLogInterfaceId},
+      {"IUnknown", validator::kUnknownInterfaceId},
+      {"ILog", validator::kLogInterfaceId},
       {"last bit off", oneBitOff},
       {"Data1 in the wrong byte order", byteSwappedData1},
   };
   for (const auto& other : others) {
     SCOPED_TRACE(other.name);
     void* out = kUntouched;
-    EXPECT_EQ(Hex(service.QueryInterface(other.iid, &out)), Hex(host::kNoInterface));
+    EXPECT_EQ(Hex(service.QueryInterface(other.iid, &out)), Hex(validator::kNoInterface));
     EXPECT_EQ(out, kUntouched);
   }
   EXPECT_EQ(service.Release(), 0u);
 }
 
 TEST_F(SortServiceObjectTest, QueryWithNullPointersIsRefused) {
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   void* out = kUntouched;
-  EXPECT_EQ(Hex(service.QueryInterface(nullptr, &out)), Hex(host::kPointerError));
+  EXPECT_EQ(Hex(service.QueryInterface(nullptr, &out)), Hex(validator::kPointerError));
   EXPECT_EQ(out, kUntouched);
-  EXPECT_EQ(Hex(service.QueryInterface(host::kSortServiceInterfaceId, nullptr)),
-            Hex(host::kPointerError));
+  EXPECT_EQ(Hex(service.QueryInterface(validator::kSortServiceInterfaceId, nullptr)),
+            Hex(validator::kPointerError));
   EXPECT_EQ(service.Release(), 0u);
 }
 
 TEST_F(SortServiceObjectTest, AcknowledgeGivesTheSameConstantTextForAnyValue) {
-  host::SortServiceObject service = NewService();
+  validator::SortServiceObject service = NewService();
   int anything = 0;
   const QuorbelixChar* first = service.Acknowledge(nullptr);
   ASSERT_NE(first, nullptr);

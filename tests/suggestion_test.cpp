@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 TEST(SuggestionTest, NamesTheWordWithinTwoEditsOnly) {
@@ -47,4 +47,4 @@ TEST(SuggestionTest, TheNearestWins) {
 }
 
 }  // namespace
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

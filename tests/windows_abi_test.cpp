@@ -88,8 +88,9 @@ struct StackCall {
 };
 
 StackCall CallAtOffset(const void* function, const Arguments& arguments, std::uint32_t offset) {
-  const std::optional<quorbelix::host::MeasuredCall> measured = quorbelix::host::CallMeasured(
-      function, std::vector<std::uintptr_t>(arguments.begin(), arguments.end()), offset);
+  const std::optional<quorbelix::validator::MeasuredCall> measured =
+      quorbelix::validator::CallMeasured(
+          function, std::vector<std::uintptr_t>(arguments.begin(), arguments.end()), offset);
   if (!measured) return {0, 0xdeadbeef};
   return {static_cast<std::int32_t>(measured->stackShift),
           static_cast<std::uint32_t>(measured->result)};
@@ -165,8 +166,8 @@ TEST(MeasuredCallTest, NamesEachCalleeSavedRegisterAFunctionChanged) {
                                                       {&KeepsAll, ""}};
   for (const auto& [function, changed] : cases) {
     SCOPED_TRACE(changed);
-    const std::optional<host::MeasuredCall> call =
-        host::CallMeasured(reinterpret_cast<const void*>(function), {}, 0);
+    const std::optional<validator::MeasuredCall> call =
+        validator::CallMeasured(reinterpret_cast<const void*>(function), {}, 0);
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->clobbered, changed);
     EXPECT_EQ(call->stackShift, 0);
@@ -189,8 +190,8 @@ class WindowsAbiTest : public PluginTest, public ::testing::WithParamInterface<s
   const void* Export(const char* name) const { return library_.Find(name); }
 
   static const void* Operation(std::uint32_t object, int slot) {
-    const host::TableEntry* table =
-        *reinterpret_cast<const host::TableEntry* const*>(static_cast<std::uintptr_t>(object));
+    const validator::TableEntry* table =
+        *reinterpret_cast<const validator::TableEntry* const*>(static_cast<std::uintptr_t>(object));
     return reinterpret_cast<const void*>(table[slot]);
   }
 };
@@ -216,25 +217,25 @@ std::vector<std::int32_t> ValuesToSort() {
 }
 
 TEST_P(WindowsAbiTest, WholeSessionKeepsTheStackAndWorks) {
-  namespace position = host::sort_service_position;
+  namespace position = validator::sort_service_position;
   Call("GetPluginInfo", Export("GetPluginInfo"), {Word(host_.pluginInfo())});
   Call("InitializePlugin", Export("InitializePlugin"), {Word(host_.host())});
   const std::uint32_t object =
-      Call("GetCppObject", Export("GetCppObject"), {Word(host::kSortServiceId)});
+      Call("GetCppObject", Export("GetCppObject"), {Word(validator::kSortServiceId)});
   ASSERT_NE(object, 0u);
   EXPECT_EQ(Call("AddRef", Operation(object, position::kAddRef.slot), {object}), 1u);
 
   void* queried = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
   EXPECT_EQ(static_cast<std::int32_t>(
                 Call("QueryInterface", Operation(object, position::kQueryInterface.slot),
-                     {object, Word(host::kSortServiceInterfaceId), Word(&queried)})),
-            host::kOk);
+                     {object, Word(validator::kSortServiceInterfaceId), Word(&queried)})),
+            validator::kOk);
   EXPECT_EQ(Word(queried), object);
   void* refused = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
   EXPECT_EQ(static_cast<std::int32_t>(
                 Call("QueryInterface", Operation(object, position::kQueryInterface.slot),
-                     {object, Word(host::kUnknownInterfaceId), Word(&refused)})),
-            host::kNoInterface);
+                     {object, Word(validator::kUnknownInterfaceId), Word(&refused)})),
+            validator::kNoInterface);
 
   const std::uint32_t acknowledgement =
       Call("Acknowledge", Operation(object, position::kAcknowledge.slot), {object, 0});

@@ -11,13 +11,14 @@
 namespace quorbelix::testing {
 namespace {
 
-using host::XmlAttribute;
-using host::XmlContent;
+using text_formats::XmlAttribute;
+using text_formats::XmlContent;
 
 // `<r a="ATTRIBUTE">CONTENT</r>`, parsed strictly: the attribute's value and the content.
 std::pair<std::string, std::string> ReadBack(const std::string& text) {
   const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"" +
-                               XmlAttribute(text) + "\">" + XmlContent(text) + "</r>\n";
+                               text_formats::XmlAttribute(text) + "\">" +
+                               text_formats::XmlContent(text) + "</r>\n";
   std::string error;
   const std::optional<XmlElement> root = ParseStrictXml(document, &error);
   EXPECT_TRUE(root) << error << " in " << document;

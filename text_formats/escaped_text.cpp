@@ -4,7 +4,7 @@
 
 #include "text_formats/utf8.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::text_formats {
 namespace {
 
 void AppendEscaped(std::string* escaped, std::string_view bytes) {
@@ -23,7 +23,7 @@ std::string EscapeForDisplay(std::string_view text) {
   std::string escaped;
   while (!text.empty()) {
     const auto lead = static_cast<unsigned char>(text.front());
-    const std::size_t length = host::Utf8SequenceLength(text);
+    const std::size_t length = text_formats::Utf8SequenceLength(text);
     const bool control =
         (length == 1 && (lead < 0x20 || lead == 0x7F)) ||
         (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0);
@@ -38,4 +38,4 @@ std::string EscapeForDisplay(std::string_view text) {
   return escaped;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::text_formats

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::text_formats {
 
 std::string EscapeForDisplay(std::string_view text);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::text_formats

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::text_formats {
 
 const JsonValue* JsonValue::Member(std::string_view name) const {
   for (const auto& [key, value] : members) {
@@ -260,4 +260,4 @@ bool ParseJson(std::string_view text, JsonValue* value, std::string* error) {
   return false;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::text_formats

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::text_formats {
 
 // Deeper nesting, or more values, than any report has is refused rather than followed: the
 // memory a document takes is then bounded by its length and this count.
@@ -34,4 +34,4 @@ struct JsonValue {
 // byte. A \u escape of a lone surrogate becomes U+FFFD; bytes of a string are kept as they are.
 bool ParseJson(std::string_view text, JsonValue* value, std::string* error);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::text_formats

@@ -5,7 +5,7 @@
 
 #include "text_formats/utf8.h"
 
-namespace quorbelix::host {
+namespace quorbelix::text_formats {
 
 std::string JsonString(std::string_view text) {
   std::string json = "\"";
@@ -41,4 +41,4 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::text_formats

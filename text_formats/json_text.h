@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace quorbelix::host {
+namespace quorbelix::text_formats {
 
 // A JSON string literal, quotes included. Bytes that are not well-formed UTF-8 become U+FFFD, so
 // that the document stays valid whatever the plugin wrote.
 std::string JsonString(std::string_view text);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::text_formats

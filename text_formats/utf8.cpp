@@ -1,6 +1,6 @@
 #include "text_formats/utf8.h"
 
-namespace quorbelix::host {
+namespace quorbelix::text_formats {
 
 std::string Utf8FromUtf16(std::u16string_view text) {
   std::string utf8;
@@ -61,4 +61,4 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::text_formats

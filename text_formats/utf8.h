@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorbelix::host {
+namespace quorbelix::text_formats {
 
 // A lone surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
@@ -14,4 +14,4 @@ std::string Utf8FromUtf16(std::u16string_view text);
 // overlong or beyond U+10FFFF), or 0 when it is not one or `text` is empty.
 std::size_t Utf8SequenceLength(std::string_view text);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::text_formats

@@ -4,7 +4,7 @@
 
 #include "text_formats/utf8.h"
 
-namespace quorbelix::host {
+namespace quorbelix::text_formats {
 namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
@@ -84,4 +84,4 @@ std::string XmlContent(std::string_view text) {
   return Xml(text, false);
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::text_formats

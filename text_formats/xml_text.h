@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorbelix::host {
+namespace quorbelix::text_formats {
 
 // For an attribute's value, between double quotes: tab, line feed and carriage return as
 // character references, which a parser does not turn into blanks.
@@ -17,4 +17,4 @@ std::string XmlAttribute(std::string_view text);
 // For character data, between tags: a carriage return as a reference, which a parser keeps.
 std::string XmlContent(std::string_view text);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::text_formats

@@ -23,7 +23,7 @@
 #include "validator/recording_host.h"
 #include "validator/standard_output.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 enum ExitStatus : int {
@@ -116,11 +116,11 @@ int ListChecks(const CheckOptions& options, const std::vector<const Check*>& sel
 const char* volatile checkRunning = "learning the plugin's description";
 bool textInProcess = false;
 
-void EndInProcessOnUnlistedCall(const host::RecordedCall& call) {
+void EndInProcessOnUnlistedCall(const validator::RecordedCall& call) {
   std::fprintf(stderr,
                "plugin-host check: the plugin called %s during %s, which the contract does not "
                "list; the run ends here\n",
-               host::DescribePosition(call).c_str(), checkRunning);
+               validator::DescribePosition(call).c_str(), checkRunning);
   std::fflush(stderr);
   std::_Exit(kSomeFailed);
 }
@@ -229,7 +229,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   textInProcess = options.inProcess && !options.json;
   if (options.inProcess) {
     EndProcessOnCrash("plugin-host check: the plugin crashed during ", &checkRunning, kSomeFailed);
-    host::RecordingHost::SetUnlistedSlotHandler(&EndInProcessOnUnlistedCall);
+    validator::RecordingHost::SetUnlistedSlotHandler(&EndInProcessOnUnlistedCall);
   }
   // What the plugin declares is learnt once, so that a plugin whose description fails is reported
   // by the description checks, not again by every check of its services.
@@ -241,7 +241,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     // A library that crashes the loader does not load: one line and the status that says so.
     const std::string loaderCrashed =
         "plugin-host check: " +
-        host::PluginLibrary::NotLoadedMessage(options.pluginPath, "loading it crashed");
+        hosting::PluginLibrary::NotLoadedMessage(options.pluginPath, "loading it crashed");
     EndProcessOnCrashInstead(loaderCrashed.c_str(), kLibraryNotLoaded);
     declared = LearnInThisProcess(options.pluginPath, &undescribedWhy, &loaded,
                                   [] { EndProcessOnCrashInstead(nullptr, 0); });
@@ -313,4 +313,4 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
                  status);
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // The arguments after "check"; the result is the process's exit status.
 int RunCheckCommand(const std::vector<std::string>& arguments);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

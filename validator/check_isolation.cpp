@@ -11,14 +11,14 @@
 #include "validator/out_of_memory.h"
 #include "validator/recording_host.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
                              const TraceSink& trace, const std::optional<Declared>& declared,
                              const std::string& undescribedWhy, const CheckSettings& settings) {
-  host::PluginLibrary library;
+  hosting::PluginLibrary library;
   std::string error;
-  if (library.Load(pluginPath, &error) == host::LoadOutcome::kNotLoaded) {
+  if (library.Load(pluginPath, &error) == hosting::LoadOutcome::kNotLoaded) {
     return {Outcome::kFail, error};
   }
   const CheckContext context{library, trace, declared ? &*declared : nullptr, undescribedWhy,
@@ -28,8 +28,8 @@ CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
 
 std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,
                                            bool* loaded, void (*loaderDone)()) {
-  host::PluginLibrary library;
-  *loaded = library.Load(pluginPath, why) != host::LoadOutcome::kNotLoaded;
+  hosting::PluginLibrary library;
+  *loaded = library.Load(pluginPath, why) != hosting::LoadOutcome::kNotLoaded;
   loaderDone();
   if (!*loaded) return std::nullopt;
   if (library.exports().GetPluginInfo == nullptr) {
@@ -51,8 +51,8 @@ std::string FormatSeconds(int milliseconds) {
 
 namespace {
 
-void SendUnlistedCall(const host::RecordedCall& call) {
-  SendToParent(ChildMessage::kUnlisted, host::DescribePosition(call));
+void SendUnlistedCall(const validator::RecordedCall& call) {
+  SendToParent(ChildMessage::kUnlisted, validator::DescribePosition(call));
 }
 
 void ServeParent(const CheckOptions& options) {
@@ -64,7 +64,7 @@ void ServeParent(const CheckOptions& options) {
   PrepareToCrashQuietly();
   // Standard error is the plugin's output here: the validator's own failure goes to the parent.
   TellOutOfMemoryBy(&SendOutOfMemoryToParent);
-  host::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
+  validator::RecordingHost::SetUnlistedSlotHandler(&SendUnlistedCall);
 }
 
 // Ends a child once its result is sent: nothing on the way out (a leak checker reporting the
@@ -207,7 +207,7 @@ std::optional<Declared> LearnInChild(const CheckOptions& options, const std::str
   if (!run.notLoaded.empty()) {
     *why = run.notLoaded;
   } else if (!run.loaderDone) {
-    *why = host::PluginLibrary::NotLoadedMessage(
+    *why = hosting::PluginLibrary::NotLoadedMessage(
         options.pluginPath, "loading it " + WhatWentWrong(run, options.timeoutMilliseconds));
   } else if (!run.result && !run.unlistedCall.empty()) {
     *why = "GetPluginInfo called " + run.unlistedCall + ", which the contract does not list";
@@ -238,4 +238,4 @@ CheckReport RunInChild(const Check& check, const CheckOptions& options, const st
   return report;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -12,7 +12,7 @@
 #include "validator/check_report.h"
 #include "validator/checks/checks.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // Runs one check against a freshly loaded library. A library that does not load fails every
 // check, so that no selection of them can pass it.
@@ -40,4 +40,4 @@ CheckReport RunInChild(const Check& check, const CheckOptions& options, const st
 // "1.5 s".
 std::string FormatSeconds(int milliseconds);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -6,7 +6,7 @@
 #include "platform/process.h"
 #include "validator/suggestion.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 // Hidden: runs the one named check in this process and prints its result for the parent.
@@ -283,4 +283,4 @@ std::vector<std::string> ChildArguments(const char* checkName, const std::string
   return arguments;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -11,7 +11,7 @@
 
 #include "validator/checks/checks.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 inline constexpr int kDefaultTimeoutMilliseconds = 10000;
 inline constexpr int kFewestThreads = 2;
@@ -66,4 +66,4 @@ std::vector<std::string> ChildArguments(const char* checkName, const std::string
                                         const std::string& undescribedWhy,
                                         const CheckSettings& settings = {});
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -2,7 +2,7 @@
 
 #include "platform/process.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 struct Tag {
@@ -87,4 +87,4 @@ ChildMessages ParseChildMessages(std::string_view channel) {
   return messages;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 enum class ChildMessage {
   kTrace,                // one call between host and plugin, as TraceSink gives it
@@ -37,4 +37,4 @@ using ChildMessages = std::vector<std::pair<ChildMessage, std::string>>;  // in 
 // that is no message is left out.
 ChildMessages ParseChildMessages(std::string_view channel);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -6,11 +6,11 @@
 #include "text_formats/json_text.h"
 #include "text_formats/xml_text.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
-using host::JsonString;
-using host::XmlAttribute;
-using host::XmlContent;
+using text_formats::JsonString;
+using text_formats::XmlAttribute;
+using text_formats::XmlContent;
 namespace {
 
 // A check that passed with a warning counts among the passed and among the warnings, as a CI
@@ -80,7 +80,7 @@ void FailWarning(CheckResult* result) {
 }
 
 std::string TextReportHeader(const std::string& plugin) {
-  return "plugin-host check " + EscapeForDisplay(plugin) + "\n";
+  return "plugin-host check " + text_formats::EscapeForDisplay(plugin) + "\n";
 }
 
 const char* ValidatorVersion() {
@@ -100,7 +100,8 @@ std::string TextReportLines(const CheckReport& report, const ReportStyle& style)
         " (round " + std::to_string(report.round) + ", seed " + std::to_string(report.seed) + ")";
   }
   // A plugin's texts are in the detail and the trace: escaped, none can start a line of its own.
-  if (!report.result.detail.empty()) out += ": " + EscapeForDisplay(report.result.detail);
+  if (!report.result.detail.empty())
+    out += ": " + text_formats::EscapeForDisplay(report.result.detail);
   out += "\n";
   if (report.pluginOutputBytes > 0) {
     out += "        " + OutputNote(report) + ":\n";
@@ -110,11 +111,12 @@ std::string TextReportLines(const CheckReport& report, const ReportStyle& style)
       std::string_view line = output.substr(0, end);
       output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      out += "        | " + EscapeForDisplay(line) + "\n";
+      out += "        | " + text_formats::EscapeForDisplay(line) + "\n";
     }
   }
   if (style.trace) {
-    for (const std::string& line : report.trace) out += "        " + EscapeForDisplay(line) + "\n";
+    for (const std::string& line : report.trace)
+      out += "        " + text_formats::EscapeForDisplay(line) + "\n";
   }
   return out;
 }
@@ -150,34 +152,35 @@ std::string Seconds(double seconds) {
 // The document's opening: the validator, the platform, the seed and the rounds.
 std::string JsonRunFields(const RunFacts& run) {
   return "{\n  \"validator\": {\"name\": \"plugin-host check\", \"version\": " +
-         JsonString(ValidatorVersion()) + "},\n  \"platform\": " + JsonString(ValidatorPlatform()) +
+         text_formats::JsonString(ValidatorVersion()) +
+         "},\n  \"platform\": " + text_formats::JsonString(ValidatorPlatform()) +
          ",\n  \"seed\": " + std::to_string(run.seed) +
          ",\n  \"rounds\": " + std::to_string(run.rounds) + ",\n";
 }
 
 std::string JsonReport(const std::string& plugin, const std::vector<CheckReport>& reports,
                        const ReportStyle& style, const RunFacts& run) {
-  std::string out =
-      JsonRunFields(run) + "  \"plugin\": " + JsonString(plugin) + ",\n  \"checks\": [";
+  std::string out = JsonRunFields(run) + "  \"plugin\": " + text_formats::JsonString(plugin) +
+                    ",\n  \"checks\": [";
   bool first = true;
   for (const CheckReport& report : reports) {
     if (!Shown(report, style)) continue;
     out += first ? "\n" : ",\n";
     first = false;
-    out += "    {\"name\": " + JsonString(report.name) +
-           ", \"outcome\": " + JsonString(OutcomeName(report.result.outcome)) +
-           ", \"detail\": " + JsonString(report.result.detail) +
+    out += "    {\"name\": " + text_formats::JsonString(report.name) +
+           ", \"outcome\": " + text_formats::JsonString(OutcomeName(report.result.outcome)) +
+           ", \"detail\": " + text_formats::JsonString(report.result.detail) +
            ", \"round\": " + std::to_string(report.round) +
            ", \"seed\": " + std::to_string(report.seed) +
            ", \"durationSeconds\": " + Seconds(report.seconds);
     if (report.pluginOutputBytes > 0) {
-      out += ", \"output\": " + JsonString(report.pluginOutput) +
+      out += ", \"output\": " + text_formats::JsonString(report.pluginOutput) +
              ", \"outputBytes\": " + std::to_string(report.pluginOutputBytes);
     }
     if (style.trace) {
       out += ", \"trace\": [";
       for (std::size_t index = 0; index < report.trace.size(); ++index) {
-        out += (index == 0 ? "" : ", ") + JsonString(report.trace[index]);
+        out += (index == 0 ? "" : ", ") + text_formats::JsonString(report.trace[index]);
       }
       out += "]";
     }
@@ -200,20 +203,20 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
   double seconds = 0;
   for (const CheckReport& report : reports) seconds += report.seconds;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<testsuites name=\"" + XmlAttribute(run.tool) + "\" tests=\"" +
+  out += "<testsuites name=\"" + text_formats::XmlAttribute(run.tool) + "\" tests=\"" +
          std::to_string(reports.size()) + "\" failures=\"" + std::to_string(counts.failed) +
          "\" skipped=\"" + std::to_string(counts.notApplicable) + "\" time=\"" + Seconds(seconds) +
          "\">\n";
-  out += "  <testsuite name=\"" + XmlAttribute(plugin) + "\" tests=\"" +
+  out += "  <testsuite name=\"" + text_formats::XmlAttribute(plugin) + "\" tests=\"" +
          std::to_string(reports.size()) + "\" failures=\"" + std::to_string(counts.failed) +
          "\" errors=\"0\" skipped=\"" + std::to_string(counts.notApplicable) + "\" time=\"" +
          Seconds(seconds) + "\">\n";
   if (run.rounds > 0) {
     out += "    <properties>\n";
     out += "      <property name=\"validator-version\" value=\"" +
-           XmlAttribute(ValidatorVersion()) + "\"/>\n";
-    out +=
-        "      <property name=\"platform\" value=\"" + XmlAttribute(ValidatorPlatform()) + "\"/>\n";
+           text_formats::XmlAttribute(ValidatorVersion()) + "\"/>\n";
+    out += "      <property name=\"platform\" value=\"" +
+           text_formats::XmlAttribute(ValidatorPlatform()) + "\"/>\n";
     out += "      <property name=\"seed\" value=\"" + std::to_string(run.seed) + "\"/>\n";
     out += "      <property name=\"rounds\" value=\"" + std::to_string(run.rounds) + "\"/>\n";
     out += "    </properties>\n";
@@ -222,9 +225,10 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
     const std::string name =
         report.name + (report.round > 1 ? " (round " + std::to_string(report.round) + ")" : "");
     const std::string group = report.name.substr(0, report.name.find('.'));
-    out += "    <testcase classname=\"" + XmlAttribute(run.tool) + "." + XmlAttribute(group) +
-           "\" name=\"" + XmlAttribute(name) + "\" time=\"" + Seconds(report.seconds) + "\">\n";
-    const std::string detail = XmlAttribute(report.result.detail);
+    out += "    <testcase classname=\"" + text_formats::XmlAttribute(run.tool) + "." +
+           text_formats::XmlAttribute(group) + "\" name=\"" + text_formats::XmlAttribute(name) +
+           "\" time=\"" + Seconds(report.seconds) + "\">\n";
+    const std::string detail = text_formats::XmlAttribute(report.result.detail);
     switch (report.result.outcome) {
       case Outcome::kFail:
         out += "      <failure message=\"" + detail + "\" type=\"fail\"/>\n";
@@ -244,7 +248,7 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
     if (report.result.outcome == Outcome::kWarning)
       trace = "warning: " + report.result.detail + "\n";
     for (const std::string& line : report.trace) trace += line + "\n";
-    out += "      <system-out>" + XmlContent(trace) + "</system-out>\n";
+    out += "      <system-out>" + text_formats::XmlContent(trace) + "</system-out>\n";
     out += "    </testcase>\n";
   }
   return out + "  </testsuite>\n</testsuites>\n";
@@ -252,8 +256,8 @@ std::string JunitReport(const std::string& plugin, const std::vector<CheckReport
 
 std::string JsonLoadFailure(const std::string& plugin, const std::string& error,
                             const RunFacts& run) {
-  return JsonRunFields(run) + "  \"plugin\": " + JsonString(plugin) +
-         ",\n  \"error\": " + JsonString(error) +
+  return JsonRunFields(run) + "  \"plugin\": " + text_formats::JsonString(plugin) +
+         ",\n  \"error\": " + text_formats::JsonString(error) +
          ",\n  \"checks\": [],\n"
          "  \"summary\": {\"checks\": 0, \"passed\": 0, \"failed\": 0, \"warnings\": 0, "
          "\"notApplicable\": 0},\n"
@@ -264,10 +268,10 @@ std::string JsonCheckList(const std::vector<const Check*>& checks) {
   std::string out = "{\n  \"checks\": [";
   for (std::size_t index = 0; index < checks.size(); ++index) {
     out += index == 0 ? "\n" : ",\n";
-    out += "    {\"name\": " + JsonString(checks[index]->name) +
-           ", \"description\": " + JsonString(checks[index]->description) + "}";
+    out += "    {\"name\": " + text_formats::JsonString(checks[index]->name) +
+           ", \"description\": " + text_formats::JsonString(checks[index]->description) + "}";
   }
   return out + (checks.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -9,7 +9,7 @@
 
 #include "validator/checks/checks.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 struct CheckReport {
   std::string name;
@@ -67,4 +67,4 @@ std::string JsonLoadFailure(const std::string& plugin, const std::string& error,
 // The document of --list: each check's `name` and `description`.
 std::string JsonCheckList(const std::vector<const Check*>& checks);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -5,7 +5,7 @@
 
 #include "platform/abi.h"
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 using TableEntry = void (*)();
 
@@ -16,4 +16,4 @@ Result CallSlot(void* object, int slot, Arguments... arguments) {
   return reinterpret_cast<Operation>(table[slot])(object, arguments...);
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 inline constexpr char kSortServiceId[] = "{4208E4A4-F017-495a-81AA-D650DA613F02}";
 inline constexpr char16_t kLogServiceId[] = u"{0E048007-252A-44D7-9536-DDFF813B7408}";
@@ -31,4 +31,4 @@ inline constexpr std::int32_t kOk = 0;
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 inline constexpr std::int32_t kPointerError = static_cast<std::int32_t>(0x80004003u);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

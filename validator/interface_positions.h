@@ -6,7 +6,7 @@
 // A position not listed for an interface is one the contract gives no operation a plugin may call.
 #pragma once
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 struct Position {
   int slot;
@@ -66,4 +66,4 @@ inline constexpr Position kSort{3, "Sort"};
 inline constexpr Position kAcknowledge{4, "Acknowledge"};
 }  // namespace sort_service_position
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

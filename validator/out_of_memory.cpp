@@ -5,7 +5,7 @@
 #include <exception>
 #include <new>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 const char* terminatePrefix = "";
@@ -46,4 +46,4 @@ void EndOnOutOfMemory(const char* prefix) {
   std::set_terminate(&OnTerminate);
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -4,7 +4,7 @@
 // the terminate handler.
 #pragma once
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 inline constexpr int kOutOfMemoryStatus = 10;
 
@@ -20,4 +20,4 @@ void TellOutOfMemoryBy(void (*tell)());
 // does; any other cause still aborts. [call once, early in main]
 void EndOnOutOfMemory(const char* prefix);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

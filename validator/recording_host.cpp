@@ -12,7 +12,7 @@
 #include "validator/contract.h"
 #include "validator/interface_positions.h"
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 namespace {
 
 void PrintUnlistedCall(const RecordedCall& call) {
@@ -214,7 +214,8 @@ std::string DescribeCall(const RecordedCall& call) {
   if (call.object == HostObjectKind::kServiceInfo) line += " #" + std::to_string(call.record);
   line += "[" + std::to_string(call.slot) + "] " + call.operation;
   if (call.hasText) {
-    line += call.textPointer == nullptr ? " (null)" : " \"" + Utf8FromUtf16(call.text) + "\"";
+    line += call.textPointer == nullptr ? " (null)"
+                                        : " \"" + text_formats::Utf8FromUtf16(call.text) + "\"";
     if (!call.textTerminated) {
       line += " (no terminator within " + std::to_string(kLongestText) + " code units)";
     }
@@ -401,4 +402,4 @@ void RecordingHost::SetUnlistedSlotHandler(UnlistedSlotHandler handler) {
   unlistedSlotHandler = handler;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

@@ -21,7 +21,7 @@
 #include "platform/abi.h"
 #include "validator/component_call.h"
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 inline constexpr int kTableSize = 64;
 // The longest text argument the host reads, in code units; a text with no terminator within it is
@@ -138,4 +138,4 @@ class RecordingHost {
   std::vector<RecordedCall> calls_;
 };
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

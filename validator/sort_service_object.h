@@ -8,7 +8,7 @@
 #include "validator/interface_positions.h"
 #include "validator/unknown_object.h"
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 class SortServiceObject : public UnknownObject {
  public:
@@ -22,4 +22,4 @@ class SortServiceObject : public UnknownObject {
   }
 };
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 // Whether this build's calling convention has callee cleanup that can be measured, and a stack
 // that a host may leave aligned to 4 bytes only: 32-bit Windows.
@@ -37,4 +37,4 @@ std::optional<MeasuredCall> CallMeasured(const void* function,
                                          const std::vector<std::uintptr_t>& arguments,
                                          std::uint32_t stackOffset);
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

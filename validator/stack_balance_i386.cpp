@@ -83,7 +83,7 @@ _QuorbelixCallMeasured:
 extern "C" void QuorbelixCallMeasured(const void* function, const std::uint32_t* arguments,
                                       std::uint32_t count, std::uint32_t stackOffset);
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 bool StackCleanupIsMeasured() {
   return true;
@@ -116,4 +116,4 @@ std::optional<MeasuredCall> CallMeasured(const void* function,
   return call;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

@@ -1,7 +1,7 @@
 // Where the thunk is not built, nothing of the calling convention is measured.
 #include "validator/stack_balance.h"
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 bool StackCleanupIsMeasured() {
   return false;
@@ -20,4 +20,4 @@ std::optional<MeasuredCall> CallMeasured(const void*, const std::vector<std::uin
   return std::nullopt;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

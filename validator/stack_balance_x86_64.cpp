@@ -88,7 +88,7 @@ QuorbelixCallMeasured:
 extern "C" __attribute__((visibility("hidden"))) void QuorbelixCallMeasured(
     const void* function, const std::uint64_t* arguments);
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 bool StackCleanupIsMeasured() {
   return false;
@@ -123,4 +123,4 @@ std::optional<MeasuredCall> CallMeasured(const void* function,
   return call;
 }
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

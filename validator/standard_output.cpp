@@ -5,7 +5,7 @@
 
 #include "platform/file.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 bool WriteStandardOutput(std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
@@ -19,4 +19,4 @@ bool WriteJunitFile(std::string_view command, const std::string& path, std::stri
   return false;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // Writes `text` to standard output and flushes it; false when any of it could not be written.
 bool WriteStandardOutput(std::string_view text);
@@ -14,4 +14,4 @@ bool WriteStandardOutput(std::string_view text);
 // false.
 bool WriteJunitFile(std::string_view command, const std::string& path, std::string_view junit);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 char Lower(char letter) {
@@ -47,4 +47,4 @@ std::string ClosestWord(const std::string& word, const std::vector<std::string>&
   return closest;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

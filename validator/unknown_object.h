@@ -8,7 +8,7 @@
 #include "validator/component_call.h"
 #include "validator/interface_positions.h"
 
-namespace quorbelix::host {
+namespace quorbelix::validator {
 
 class UnknownObject {
  public:
@@ -29,4 +29,4 @@ class UnknownObject {
   void* object_;
 };
 
-}  // namespace quorbelix::host
+}  // namespace quorbelix::validator

@@ -16,13 +16,13 @@
 
 namespace {
 
-using quorbelix::host::CallSlot;
-namespace sort_service_position = quorbelix::host::sort_service_position;
+using quorbelix::validator::CallSlot;
+namespace sort_service_position = quorbelix::validator::sort_service_position;
 
 constexpr int kThreads = 4;
 constexpr int kSortsPerThread = 25;
 
-bool SortOnce(const quorbelix::host::PluginExports& exports) {
+bool SortOnce(const quorbelix::hosting::PluginExports& exports) {
   void* const object = exports.GetCppObject("{4208E4A4-F017-495a-81AA-D650DA613F02}");
   if (object == nullptr) return false;
   CallSlot<std::uint32_t>(object, sort_service_position::kAddRef.slot);
@@ -42,17 +42,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: threaded_host PLUGIN\n");
     return 2;
   }
-  quorbelix::host::RecordingHost host;
+  quorbelix::validator::RecordingHost host;
   std::string imbalance;
   int failures = 0;
   {
-    quorbelix::host::PluginLibrary library;
+    quorbelix::hosting::PluginLibrary library;
     std::string error;
-    if (library.Load(argv[1], &error) != quorbelix::host::LoadOutcome::kLoaded) {
+    if (library.Load(argv[1], &error) != quorbelix::hosting::LoadOutcome::kLoaded) {
       std::fprintf(stderr, "threaded_host: %s\n", error.c_str());
       return 3;
     }
-    const quorbelix::host::PluginExports& exports = library.exports();
+    const quorbelix::hosting::PluginExports& exports = library.exports();
     exports.GetPluginInfo(host.pluginInfo());
     exports.InitializePlugin(host.host());
     std::vector<std::thread> threads;

@@ -11,29 +11,30 @@
 
 namespace minimal_plugin {
 
-namespace host_position = quorbelix::host::host_position;
+namespace host_position = quorbelix::validator::host_position;
 
 inline void* heldHost = nullptr;
 
 // InitializePlugin: a reference on the new host, then the old one's given back.
 inline void Hold(void* host) {
-  if (host != nullptr) quorbelix::host::CallSlot<std::uint32_t>(host, host_position::kAddRef.slot);
+  if (host != nullptr)
+    quorbelix::validator::CallSlot<std::uint32_t>(host, host_position::kAddRef.slot);
   if (heldHost != nullptr)
-    quorbelix::host::CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
+    quorbelix::validator::CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
   heldHost = host;
 }
 
 // UninitializePlugin: the reference given back (unless a fault keeps it), the host forgotten.
 inline void LetGo(bool giveBack) {
   if (heldHost != nullptr && giveBack) {
-    quorbelix::host::CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
+    quorbelix::validator::CallSlot<std::uint32_t>(heldHost, host_position::kRelease.slot);
   }
   heldHost = nullptr;
 }
 
-inline void SetText(void* object, const quorbelix::host::Position& operation,
+inline void SetText(void* object, const quorbelix::validator::Position& operation,
                     const QuorbelixChar* text) {
-  quorbelix::host::CallSlot<void>(object, operation.slot, text);
+  quorbelix::validator::CallSlot<void>(object, operation.slot, text);
 }
 
 }  // namespace minimal_plugin

@@ -25,9 +25,9 @@
 namespace {
 
 using namespace minimal_plugin;
-using quorbelix::host::CallSlot;
-using quorbelix::host::TableEntry;
-namespace service_info_position = quorbelix::host::service_info_position;
+using quorbelix::validator::CallSlot;
+using quorbelix::validator::TableEntry;
+namespace service_info_position = quorbelix::validator::service_info_position;
 
 enum class Fault {
   kNone,
@@ -147,7 +147,7 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL ServiceStart(void*) {
 }
 
 PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
-  using namespace quorbelix::host::plugin_info_position;
+  using namespace quorbelix::validator::plugin_info_position;
   SetText(info, kSetAuthor, QUORBELIX_TEXT("Quorbelix tests"));
   if (kFault == Fault::kCallsUnlistedPosition) CallSlot<void>(info, kUnlistedPluginInfoSlot);
   const bool lends = kFault == Fault::kLendsTemporaryTexts;

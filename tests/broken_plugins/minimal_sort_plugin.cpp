@@ -25,8 +25,8 @@
 namespace {
 
 using namespace minimal_plugin;
-using quorbelix::host::CallSlot;
-using quorbelix::host::TableEntry;
+using quorbelix::validator::CallSlot;
+using quorbelix::validator::TableEntry;
 
 enum class Fault {
   kNone,
@@ -80,10 +80,10 @@ constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002u);
 constexpr std::size_t kLineSize = 100;  // with its terminator
 
-namespace log_service_position = quorbelix::host::log_service_position;
-namespace log_position = quorbelix::host::log_position;
-namespace plugin_info_position = quorbelix::host::plugin_info_position;
-namespace service_info_position = quorbelix::host::service_info_position;
+namespace log_service_position = quorbelix::validator::log_service_position;
+namespace log_position = quorbelix::validator::log_position;
+namespace plugin_info_position = quorbelix::validator::plugin_info_position;
+namespace service_info_position = quorbelix::validator::service_info_position;
 
 struct SortObject {
   const TableEntry* table;

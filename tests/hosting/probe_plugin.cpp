@@ -17,12 +17,12 @@
 
 namespace {
 
-using quorbelix::host::CallSlot;
-using quorbelix::host::TableEntry;
-namespace host_position = quorbelix::host::host_position;
-namespace log_position = quorbelix::host::log_position;
-namespace plugin_info_position = quorbelix::host::plugin_info_position;
-namespace service_info_position = quorbelix::host::service_info_position;
+using quorbelix::validator::CallSlot;
+using quorbelix::validator::TableEntry;
+namespace host_position = quorbelix::validator::host_position;
+namespace log_position = quorbelix::validator::log_position;
+namespace plugin_info_position = quorbelix::validator::plugin_info_position;
+namespace service_info_position = quorbelix::validator::service_info_position;
 
 quorbelix::testing::ProbeRecord record;
 std::atomic<void*> heldHost{nullptr};
@@ -33,12 +33,12 @@ struct Object {
 };
 
 std::int32_t QUORBELIX_CALL QueryInterface(Object* self, const std::uint8_t* iid, void** out) {
-  if (iid == nullptr || out == nullptr) return quorbelix::host::kPointerError;
-  if (std::memcmp(iid, quorbelix::host::kSortServiceInterfaceId, 16) != 0) {
-    return quorbelix::host::kNoInterface;
+  if (iid == nullptr || out == nullptr) return quorbelix::validator::kPointerError;
+  if (std::memcmp(iid, quorbelix::validator::kSortServiceInterfaceId, 16) != 0) {
+    return quorbelix::validator::kNoInterface;
   }
   *out = self;
-  return quorbelix::host::kOk;
+  return quorbelix::validator::kOk;
 }
 std::uint32_t QUORBELIX_CALL AddRef(Object* self) {
   return static_cast<std::uint32_t>(++self->count);
@@ -60,7 +60,7 @@ void Report(void* host, std::int32_t count) {
   CallSlot<std::int32_t>(host, host_position::kGetService.slot, logId, &service);
   if (service == nullptr) return;
   void* log = nullptr;
-  CallSlot<std::int32_t>(service, 0, quorbelix::host::kLogInterfaceId, &log);
+  CallSlot<std::int32_t>(service, 0, quorbelix::validator::kLogInterfaceId, &log);
   if (log != nullptr) {
     QuorbelixChar line[] = QUORBELIX_TEXT("sorted ??????????");
     std::int32_t digits = count, at = 7;
@@ -139,7 +139,7 @@ PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
   }
 }
 PLUGIN_EXPORT void* QUORBELIX_CALL GetCppObject(const char* identifier) {
-  if (identifier == nullptr || std::strcmp(identifier, quorbelix::host::kSortServiceId) != 0) {
+  if (identifier == nullptr || std::strcmp(identifier, quorbelix::validator::kSortServiceId) != 0) {
     return nullptr;
   }
   Object* const object = new (std::nothrow) Object{kTable, {0}};

@@ -9,17 +9,17 @@
 #include "validator/stack_balance.h"
 #include "validator/unknown_object.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 const Measurement kStackCleanupMeasured = {
-    &host::StackCleanupIsMeasured,
+    &validator::StackCleanupIsMeasured,
     "on this system the component convention is the C convention, where the caller cleans up"};
-const Measurement kUnalignedStackMeasured = {&host::StackCleanupIsMeasured,
+const Measurement kUnalignedStackMeasured = {&validator::StackCleanupIsMeasured,
                                              "on this system every caller keeps the stack 16-byte "
                                              "aligned; a 32-bit Windows host keeps it to "
                                              "4 bytes only"};
 const Measurement kCalleeSavedRegistersMeasured = {
-    &host::CalleeSavedRegistersAreMeasured,
+    &validator::CalleeSavedRegistersAreMeasured,
     "measured on 32-bit x86 and x86-64 only, where the thunk that sets and reads the registers "
     "around a call is built"};
 
@@ -118,13 +118,14 @@ CheckResult Findings::Result(std::string passDetail) const {
 
 std::string Quoted(const std::string& text) {
   constexpr std::size_t kShown = 60;
-  const std::string quoted = "\"" + EscapeForDisplay(std::string_view(text).substr(0, kShown));
+  const std::string quoted =
+      "\"" + text_formats::EscapeForDisplay(std::string_view(text).substr(0, kShown));
   if (text.size() <= kShown) return quoted + "\"";
   return quoted + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string Quoted(const std::u16string& text) {
-  return Quoted(host::Utf8FromUtf16(text));
+  return Quoted(text_formats::Utf8FromUtf16(text));
 }
 
 std::string Hex(std::uint32_t value) {
@@ -134,7 +135,7 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-std::vector<std::string> MissingExportNames(const host::PluginLibrary& library,
+std::vector<std::string> MissingExportNames(const hosting::PluginLibrary& library,
                                             const std::vector<const char*>& names) {
   std::vector<std::string> missing;
   for (const char* name : names) {
@@ -143,7 +144,7 @@ std::vector<std::string> MissingExportNames(const host::PluginLibrary& library,
   return missing;
 }
 
-std::string MissingExports(const host::PluginLibrary& library,
+std::string MissingExports(const hosting::PluginLibrary& library,
                            const std::vector<const char*>& names) {
   std::string listed;
   for (const std::string& name : MissingExportNames(library, names)) {
@@ -152,20 +153,21 @@ std::string MissingExports(const host::PluginLibrary& library,
   return listed;
 }
 
-host::RecordingHost& Session::NewHost(host::HostBehaviour behaviour) {
-  hosts_.push_back(std::make_unique<host::RecordingHost>(behaviour));
-  host::RecordingHost& recorder = *hosts_.back();
-  recorder.SetCallObserver(
-      [this](const host::RecordedCall& call) { trace_("  " + host::DescribeCall(call)); });
+validator::RecordingHost& Session::NewHost(validator::HostBehaviour behaviour) {
+  hosts_.push_back(std::make_unique<validator::RecordingHost>(behaviour));
+  validator::RecordingHost& recorder = *hosts_.back();
+  recorder.SetCallObserver([this](const validator::RecordedCall& call) {
+    trace_("  " + validator::DescribeCall(call));
+  });
   return recorder;
 }
 
-void Session::GetPluginInfo(host::RecordingHost& recorder) {
+void Session::GetPluginInfo(validator::RecordingHost& recorder) {
   Note("GetPluginInfo(IPluginInfo)");
   plugin().GetPluginInfo(recorder.pluginInfo());
 }
 
-void Session::InitializePlugin(host::RecordingHost& recorder) {
+void Session::InitializePlugin(validator::RecordingHost& recorder) {
   Note("InitializePlugin(IHost)");
   plugin().InitializePlugin(recorder.host());
 }
@@ -189,34 +191,35 @@ void* Session::GetCppObject(const std::string& identifier) {
 
 std::uint32_t Session::AddRef(void* object) {
   Note(Name(object) + " AddRef");
-  const std::uint32_t count = host::UnknownObject(object).AddRef();
+  const std::uint32_t count = validator::UnknownObject(object).AddRef();
   trace_("  returned " + std::to_string(count));
   return count;
 }
 
 std::uint32_t Session::Release(void* object) {
   Note(Name(object) + " Release");
-  const std::uint32_t count = host::UnknownObject(object).Release();
+  const std::uint32_t count = validator::UnknownObject(object).Release();
   trace_("  returned " + std::to_string(count));
   return count;
 }
 
-std::int32_t Session::QueryInterface(void* object, const host::BinaryIdentifier& iid, void** out) {
-  Note(Name(object) + " QueryInterface(" + host::FormatIdentifier(iid) + ")");
-  const std::int32_t result = host::UnknownObject(object).QueryInterface(iid.data(), out);
+std::int32_t Session::QueryInterface(void* object, const hosting::BinaryIdentifier& iid,
+                                     void** out) {
+  Note(Name(object) + " QueryInterface(" + hosting::FormatIdentifier(iid) + ")");
+  const std::int32_t result = validator::UnknownObject(object).QueryInterface(iid.data(), out);
   trace_("  returned " + Hex(static_cast<std::uint32_t>(result)));
   return result;
 }
 
 void Session::Sort(void* object, std::int32_t* values, std::int32_t count) {
   Note(Name(object) + " Sort(" + std::to_string(count) + (count == 1 ? " value)" : " values)"));
-  host::SortServiceObject(object).Sort(values, count);
+  validator::SortServiceObject(object).Sort(values, count);
   trace_("  returned");
 }
 
 const QuorbelixChar* Session::Acknowledge(void* object, void* value, const std::string& shown) {
   Note(Name(object) + " Acknowledge(" + shown + ")");
-  const QuorbelixChar* const text = host::SortServiceObject(object).Acknowledge(value);
+  const QuorbelixChar* const text = validator::SortServiceObject(object).Acknowledge(value);
   trace_(text == nullptr ? "  returned null" : "  returned a text");
   return text;
 }
@@ -234,4 +237,4 @@ std::string Session::Name(void* object) const {
   return "object ?";
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -13,7 +13,7 @@
 #include "validator/checks/checks.h"
 #include "validator/recording_host.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // IUnknown's identifier, which no plugin declares as a service.
 inline constexpr char kUnknownInterfaceText[] = "{00000000-0000-0000-C000-000000000046}";
@@ -87,17 +87,17 @@ class Session {
   explicit Session(const CheckContext& context)
       : library_(context.library), trace_(context.trace) {}
 
-  const host::PluginExports& plugin() const { return library_.exports(); }
-  const host::PluginLibrary& library() const { return library_; }
+  const hosting::PluginExports& plugin() const { return library_.exports(); }
+  const hosting::PluginLibrary& library() const { return library_; }
 
   // A host whose every recorded call goes to the trace. Owned by the session, so it outlives
   // every object of the check.
-  host::RecordingHost& NewHost(host::HostBehaviour behaviour = {});
+  validator::RecordingHost& NewHost(validator::HostBehaviour behaviour = {});
 
   void Note(const std::string& line) const { trace_("host: " + line); }
 
-  void GetPluginInfo(host::RecordingHost& recorder);
-  void InitializePlugin(host::RecordingHost& recorder);
+  void GetPluginInfo(validator::RecordingHost& recorder);
+  void InitializePlugin(validator::RecordingHost& recorder);
   void UninitializePlugin();
 
   // GetCppObject's answer, with the object numbered in the trace for the calls that follow.
@@ -105,7 +105,7 @@ class Session {
 
   std::uint32_t AddRef(void* object);
   std::uint32_t Release(void* object);
-  std::int32_t QueryInterface(void* object, const host::BinaryIdentifier& iid, void** out);
+  std::int32_t QueryInterface(void* object, const hosting::BinaryIdentifier& iid, void** out);
   // ISortService's own operations, for an object of a service with that interface.
   void Sort(void* object, std::int32_t* values, std::int32_t count);
   // `shown` names `value` in the trace.
@@ -118,17 +118,17 @@ class Session {
   std::string Name(void* object) const;
 
  private:
-  const host::PluginLibrary& library_;
+  const hosting::PluginLibrary& library_;
   const TraceSink& trace_;
-  std::vector<std::unique_ptr<host::RecordingHost>> hosts_;
+  std::vector<std::unique_ptr<validator::RecordingHost>> hosts_;
   std::vector<void*> objects_;
 };
 
 // Those of `names` the library does not export, in their order; empty when it has all.
-std::vector<std::string> MissingExportNames(const host::PluginLibrary& library,
+std::vector<std::string> MissingExportNames(const hosting::PluginLibrary& library,
                                             const std::vector<const char*>& names);
 // The same with ", " between them.
-std::string MissingExports(const host::PluginLibrary& library,
+std::string MissingExports(const hosting::PluginLibrary& library,
                            const std::vector<const char*>& names);
 
 // Runs `check(session, id)` for every service the check is for (context.services); each returns
@@ -146,4 +146,4 @@ CheckResult ForEachService(const CheckContext& context, PerService check) {
   return findings.Result(checked);
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -16,27 +16,27 @@
 #include "validator/interface_positions.h"
 #include "validator/recording_host.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
-using host::HostObjectKind;
-using host::RecordedCall;
-using host::RecordingHost;
+using validator::HostObjectKind;
+using validator::RecordedCall;
+using validator::RecordingHost;
 
-Declared LearnDeclared(const host::PluginLibrary& library) {
+Declared LearnDeclared(const hosting::PluginLibrary& library) {
   RecordingHost recorder;
   library.exports().GetPluginInfo(recorder.pluginInfo());
-  const host::RecordedDescription description = recorder.Description();
-  Declared declared{host::Utf8FromUtf16(description.pluginId), {}, {}};
+  const validator::RecordedDescription description = recorder.Description();
+  Declared declared{text_formats::Utf8FromUtf16(description.pluginId), {}, {}};
   for (const RecordedCall& call : recorder.Calls()) {
     if (call.object == HostObjectKind::kPluginInfo &&
-        call.slot == host::plugin_info_position::kAddService.slot) {
-      declared.serviceIds.push_back(host::Utf8FromUtf16(call.text));
+        call.slot == validator::plugin_info_position::kAddService.slot) {
+      declared.serviceIds.push_back(text_formats::Utf8FromUtf16(call.text));
     }
   }
-  for (const host::RecordedService& service : description.services) {
-    if (service.interfaceName == host::kSortInterfaceName ||
-        host::Utf8FromUtf16(service.id) == host::kSortServiceId) {
-      declared.sortServiceIds.push_back(host::Utf8FromUtf16(service.id));
+  for (const validator::RecordedService& service : description.services) {
+    if (service.interfaceName == validator::kSortInterfaceName ||
+        text_formats::Utf8FromUtf16(service.id) == validator::kSortServiceId) {
+      declared.sortServiceIds.push_back(text_formats::Utf8FromUtf16(service.id));
     }
   }
   return declared;
@@ -112,4 +112,4 @@ CheckResult RunCheck(const Check& check, const CheckContext& context) {
   return check.run(forServices);
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

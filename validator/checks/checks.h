@@ -15,7 +15,7 @@
 
 #include "hosting/plugin_library.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // kWarning: passed, with something a host may want to know that the contract leaves open.
 enum class Outcome { kPass, kWarning, kFail, kNotApplicable };
@@ -42,7 +42,7 @@ struct Declared {
 
 // Learns it through GetPluginInfo on a recording host. Like a check, this may crash or not return
 // with a faulty plugin; the runner does it once, isolated, and hands the result to every check.
-Declared LearnDeclared(const host::PluginLibrary& library);
+Declared LearnDeclared(const hosting::PluginLibrary& library);
 
 inline constexpr int kDefaultThreads = 8;
 
@@ -55,7 +55,7 @@ struct CheckSettings {
 };
 
 struct CheckContext {
-  const host::PluginLibrary& library;
+  const hosting::PluginLibrary& library;
   const TraceSink& trace;
   const Declared* declared;    // null when the plugin's description could not be had
   std::string undescribedWhy;  // and why not, then
@@ -99,4 +99,4 @@ const Check* FindCheck(std::string_view name);
 // The check's result, or not applicable when its needs are not met.
 CheckResult RunCheck(const Check& check, const CheckContext& context);
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -17,11 +17,11 @@
 #include "validator/sort_service_object.h"
 #include "validator/unknown_object.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
-using host::RecordedCall;
-using host::RecordingHost;
+using validator::RecordedCall;
+using validator::RecordingHost;
 using Values = std::vector<std::int32_t>;
 
 // Calls per thread, fixed rather than timed, made in bursts that every thread starts together: a
@@ -178,7 +178,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
   const CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
-    const host::UnknownObject unknown(object);
+    const validator::UnknownObject unknown(object);
     // The check's own reference keeps the object alive while the threads count.
     const std::uint32_t held = session.AddRef(object);
     const std::uint64_t calls = static_cast<std::uint64_t>(threads) * kCountingCalls;
@@ -189,7 +189,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
                                                     std::vector<std::uint32_t>(kCountingCalls));
     const std::string bursts = " times, in " + Number(kBursts) + " bursts started together, on ";
     // Each thread's calls of one phase, `operation` on the object, their answers kept.
-    const auto phase = [&](std::uint32_t (host::UnknownObject::*operation)() const) {
+    const auto phase = [&](std::uint32_t (validator::UnknownObject::*operation)() const) {
       Overlap overlap;
       RunTogether(threads, [&](int thread, int burst) {
         std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
@@ -205,7 +205,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
     const auto started = std::chrono::steady_clock::now();
     for (int round = 1;; ++round) {
       session.Note(share + "AddRef " + Number(kCountingCalls) + bursts + session.Name(object));
-      const std::uint64_t addRefsTogether = phase(&host::UnknownObject::AddRef);
+      const std::uint64_t addRefsTogether = phase(&validator::UnknownObject::AddRef);
       std::size_t repeated = 0;
       Sorted(answers, &repeated);
       const std::uint32_t after = session.AddRef(object);
@@ -216,7 +216,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
       }
 
       session.Note(share + "Release " + Number(kCountingCalls) + bursts + session.Name(object));
-      const std::uint64_t releasesTogether = phase(&host::UnknownObject::Release);
+      const std::uint64_t releasesTogether = phase(&validator::UnknownObject::Release);
       const std::vector<std::uint32_t> released = Sorted(answers, &repeated);
       const auto zeros =
           static_cast<std::size_t>(std::count(released.begin(), released.end(), std::uint32_t{0}));
@@ -270,8 +270,8 @@ struct SortingThread {
 std::vector<std::u16string> DueReport(const Values& sorted) {
   std::string list;
   for (std::int32_t value : sorted) list += std::to_string(value) + "   ";
-  return {host::kReportHeader, std::u16string(list.begin(), list.end()),
-          std::u16string(host::kReportRuleLength, u'-')};
+  return {validator::kReportHeader, std::u16string(list.begin(), list.end()),
+          std::u16string(validator::kReportRuleLength, u'-')};
 }
 
 // Sorts from every thread at once, on an object of each thread's own or on one they share; each
@@ -310,7 +310,8 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
     RunTogether(threads, [&](int thread, int burst) {
       SortingThread& mine = sorting[static_cast<std::size_t>(thread)];
       mine.id = std::this_thread::get_id();
-      const host::SortServiceObject object(objects[shared ? 0 : static_cast<std::size_t>(thread)]);
+      const validator::SortServiceObject object(
+          objects[shared ? 0 : static_cast<std::size_t>(thread)]);
       Values expected = mine.values;
       std::sort(expected.begin(), expected.end());
       // Room on both sides: a write outside the array is sort.sorts-in-place's business, not a
@@ -338,8 +339,8 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
       const std::vector<std::u16string> due = DueReport(sorted);
       std::vector<std::u16string> lines;
       for (const RecordedCall& call : calls) {
-        if (call.thread == mine.id && call.object == host::HostObjectKind::kLog &&
-            call.slot == host::log_position::kWrite.slot) {
+        if (call.thread == mine.id && call.object == validator::HostObjectKind::kLog &&
+            call.slot == validator::log_position::kWrite.slot) {
           lines.push_back(call.text);
         }
       }
@@ -396,7 +397,7 @@ CheckResult ConcurrentFactory(const CheckContext& context) {
                  " bursts started together, keeping every object");
     std::vector<std::vector<void*>> made(static_cast<std::size_t>(threads),
                                          std::vector<void*>(kObjectsPerThread));
-    const host::PluginExports& plugin = session.plugin();
+    const hosting::PluginExports& plugin = session.plugin();
     RunTogether(threads, [&](int thread, int burst) {
       void** const part = Burst(made[static_cast<std::size_t>(thread)], burst);
       for (int call = 0; call < kObjectsPerBurst; ++call)
@@ -420,7 +421,7 @@ CheckResult ConcurrentFactory(const CheckContext& context) {
     session.Note("each distinct object AddRef, then Release");
     std::size_t miscounted = 0;
     for (void* object : all) {
-      const host::UnknownObject unknown(object);
+      const validator::UnknownObject unknown(object);
       const std::uint32_t first = unknown.AddRef();
       const std::uint32_t last = unknown.Release();
       if (first != 1 || last != 0) ++miscounted;
@@ -463,4 +464,4 @@ const std::vector<Check>& ConcurrencyChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -9,9 +9,9 @@
 
 #include "validator/checks/checks.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // In the order they run.
 const std::vector<Check>& ConcurrencyChecks();
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -9,12 +9,12 @@
 #include "validator/interface_positions.h"
 #include "validator/recording_host.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
-using host::HostObjectKind;
-using host::RecordedCall;
-using host::RecordingHost;
+using validator::HostObjectKind;
+using validator::RecordedCall;
+using validator::RecordingHost;
 
 std::u16string ReadText(const QuorbelixChar* text, std::size_t limit) {
   std::u16string copy;
@@ -66,13 +66,13 @@ CheckResult DescriptionTexts(const CheckContext& context) {
       const RecordedCall& call = calls[index];
       if (!call.hasText) continue;
       ++texts;
-      const std::string where = host::HostObjectName(call.object) + std::string("[") +
+      const std::string where = validator::HostObjectName(call.object) + std::string("[") +
                                 std::to_string(call.slot) + "] " + call.operation;
       if (call.textPointer == nullptr) {
         findings.Add(where + " was given a null text");
       } else if (!call.textTerminated) {
         findings.Add(where + " was given a text with no terminator within " +
-                     std::to_string(host::kLongestText) + " code units");
+                     std::to_string(validator::kLongestText) + " code units");
       } else if (!problems[index].empty()) {
         findings.Add(where + " " + problems[index]);
       }
@@ -88,7 +88,7 @@ CheckResult DescriptionReleasesServiceRecords(const CheckContext& context) {
     int records = 0;
     for (const RecordedCall& call : recorder.Calls()) {
       if (call.object == HostObjectKind::kPluginInfo &&
-          call.slot == host::plugin_info_position::kAddService.slot && call.record >= 0)
+          call.slot == validator::plugin_info_position::kAddService.slot && call.record >= 0)
         ++records;
     }
     if (records == 0) return NotApplicable("the plugin took no service record from AddService");
@@ -120,7 +120,7 @@ CheckResult DescriptionUsesListedPositionsOnly(const CheckContext& context) {
 std::string Comparable(const RecordedCall& call, int firstRecord) {
   RecordedCall renumbered = call;
   if (renumbered.record >= 0) renumbered.record -= firstRecord;
-  return host::DescribeCall(renumbered);
+  return validator::DescribeCall(renumbered);
 }
 
 CheckResult DescriptionRepeats(const CheckContext& context) {
@@ -129,7 +129,7 @@ CheckResult DescriptionRepeats(const CheckContext& context) {
     int recordsOfFirst = 0;
     for (const RecordedCall& call : first) {
       if (call.object == HostObjectKind::kPluginInfo &&
-          call.slot == host::plugin_info_position::kAddService.slot && call.record >= 0) {
+          call.slot == validator::plugin_info_position::kAddService.slot && call.record >= 0) {
         ++recordsOfFirst;
       }
     }
@@ -151,7 +151,7 @@ CheckResult DescriptionRepeats(const CheckContext& context) {
 
 CheckResult DescriptionWithoutServiceRecord(const CheckContext& context) {
   Session session(context);
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   behaviour.givesServiceRecord = false;
   RecordingHost& recorder = session.NewHost(behaviour);
   // A plugin that calls through the null slot faults; the runner reports that.
@@ -188,4 +188,4 @@ const std::vector<Check>& DescriptionChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -12,10 +12,10 @@
 #include "validator/recording_host.h"
 #include "validator/stack_balance.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
-using host::RecordingHost;
+using validator::RecordingHost;
 
 const std::vector<const char*> kExports = {"InitializePlugin", "UninitializePlugin",
                                            "ServiceStart",     "ServiceStop",
@@ -24,8 +24,8 @@ const std::vector<const char*> kExports = {"InitializePlugin", "UninitializePlug
 CheckResult ExportsResolve(const CheckContext& context) {
   const std::vector<std::string> missing = MissingExportNames(context.library, kExports);
   if (!missing.empty()) return Fail("not exported: " + context.library.DescribeMissing(missing));
-  const std::string beside = host::SpellingsBesideNote({kExports.begin(), kExports.end()},
-                                                       ExportedNames(context.library.handle()));
+  const std::string beside = hosting::SpellingsBesideNote({kExports.begin(), kExports.end()},
+                                                          ExportedNames(context.library.handle()));
   return WithWarnings(Pass("all six found by name"), beside);
 }
 
@@ -62,8 +62,8 @@ void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Inspec
     void* const function = context.library.Find(name);
     if (function == nullptr) continue;
     session.Note(std::string(name) + " through the measuring call" + at);
-    const host::MeasuredCall call =
-        *host::CallMeasured(function, {reinterpret_cast<std::uintptr_t>(argument)}, offset);
+    const validator::MeasuredCall call =
+        *validator::CallMeasured(function, {reinterpret_cast<std::uintptr_t>(argument)}, offset);
     inspect(std::string(name) + at, call);
     void* const object = reinterpret_cast<void*>(call.result);
     if (std::string_view(name) == "GetCppObject" && argument != undeclared.c_str() &&
@@ -75,7 +75,7 @@ void MeasureEachExport(const CheckContext& context, std::uint32_t offset, Inspec
 
 CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
   Findings findings = NamingMissingExports(context);
-  MeasureEachExport(context, 0, [&](const std::string& name, const host::MeasuredCall& call) {
+  MeasureEachExport(context, 0, [&](const std::string& name, const validator::MeasuredCall& call) {
     const std::ptrdiff_t shift = call.stackShift;
     if (shift != 0) {
       findings.Add(name + " left the stack pointer " + std::to_string(shift < 0 ? -shift : shift) +
@@ -88,18 +88,18 @@ CheckResult ExportsCleanUpTheirArgument(const CheckContext& context) {
 
 CheckResult ExportsKeepCalleeSavedRegisters(const CheckContext& context) {
   Findings findings = NamingMissingExports(context);
-  MeasureEachExport(context, 0, [&](const std::string& name, const host::MeasuredCall& call) {
+  MeasureEachExport(context, 0, [&](const std::string& name, const validator::MeasuredCall& call) {
     if (!call.clobbered.empty()) findings.Add(name + " changed " + call.clobbered);
   });
   return findings.Result(std::string("each of the six gives back ") +
-                         host::CalleeSavedRegisterNames() + " as it found them");
+                         validator::CalleeSavedRegisterNames() + " as it found them");
 }
 
 CheckResult ExportsWorkOnUnalignedStack(const CheckContext& context) {
   const Findings findings = NamingMissingExports(context);
   // A function that assumes more alignment than it is given faults here; the runner reports it.
   for (std::uint32_t offset : {4u, 8u, 12u}) {
-    MeasureEachExport(context, offset, [](const std::string&, const host::MeasuredCall&) {});
+    MeasureEachExport(context, offset, [](const std::string&, const validator::MeasuredCall&) {});
   }
   return findings.Result("each of the six ran with the stack at 4, 8 and 12 mod 16");
 }
@@ -126,4 +126,4 @@ const std::vector<Check>& ExportChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

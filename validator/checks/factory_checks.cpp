@@ -8,7 +8,7 @@
 #include "validator/checks/check_toolkit.h"
 #include "validator/contract.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 constexpr std::size_t kLongIdentifierLength = 4096;
@@ -43,7 +43,7 @@ CheckResult FactoryGivesDistinctObjects(const CheckContext& context) {
 // case swapped, without its braces, or with a blank after it.
 std::vector<std::string> UndeclaredIdentifiers(const Declared* declared) {
   std::vector<std::string> candidates = {kUnknownInterfaceText,
-                                         host::Utf8FromUtf16(host::kLogServiceId)};
+                                         text_formats::Utf8FromUtf16(validator::kLogServiceId)};
   if (declared == nullptr) return candidates;
   if (!declared->pluginId.empty()) candidates.push_back(declared->pluginId);
   for (const std::string& id : declared->serviceIds) {
@@ -135,4 +135,4 @@ const std::vector<Check>& FactoryRefusingChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

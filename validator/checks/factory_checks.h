@@ -6,11 +6,11 @@
 
 #include "validator/checks/checks.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // In the order they run: those that it gives objects, then (after the object checks, which take
 // the objects as given) those that it refuses.
 const std::vector<Check>& FactoryGivingChecks();
 const std::vector<Check>& FactoryRefusingChecks();
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

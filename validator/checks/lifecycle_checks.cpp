@@ -8,12 +8,12 @@
 #include "validator/checks/check_toolkit.h"
 #include "validator/recording_host.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
-using host::HostObjectKind;
-using host::RecordedCall;
-using host::RecordingHost;
+using validator::HostObjectKind;
+using validator::RecordedCall;
+using validator::RecordingHost;
 
 CheckResult LifecycleBalancesHostReferences(const CheckContext& context) {
   Session session(context);
@@ -37,7 +37,7 @@ CheckResult LifecycleBalancesHostReferences(const CheckContext& context) {
 }
 
 CheckResult LifecycleStartAndStopCallNothing(const CheckContext& context) {
-  const host::PluginExports& plugin = context.library.exports();
+  const hosting::PluginExports& plugin = context.library.exports();
   Session session(context);
   RecordingHost& recorder = session.NewHost();
   int unused = 0;
@@ -53,7 +53,7 @@ CheckResult LifecycleStartAndStopCallNothing(const CheckContext& context) {
       plugin.ServiceStop(argument);
     }
     for (const RecordedCall& call : recorder.Calls()) {
-      findings.Add(std::string(state) + ", the plugin called " + host::DescribeCall(call));
+      findings.Add(std::string(state) + ", the plugin called " + validator::DescribeCall(call));
     }
   };
   callBoth("before InitializePlugin");
@@ -79,4 +79,4 @@ const std::vector<Check>& LifecycleChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -12,15 +12,15 @@
 #include "validator/checks/check_toolkit.h"
 #include "validator/contract.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
 // An identifier no plugin of the contract has a reason to know.
-constexpr host::BinaryIdentifier kUnrelatedInterfaceId = {
+constexpr hosting::BinaryIdentifier kUnrelatedInterfaceId = {
     0x40, 0xFC, 0x29, 0x6B, 0x47, 0xCA, 0x67, 0x10, 0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA};
 
-// An identifier as ParseBracedIdentifier reads it: byte by byte, so that anything beyond ASCII,
-// which cannot be a hexadecimal digit, stays so.
+// An identifier as hosting::ParseBracedIdentifier reads it: byte by byte, so that anything beyond
+// ASCII, which cannot be a hexadecimal digit, stays so.
 std::u16string ByteWise(const std::string& text) {
   return std::u16string(text.begin(), text.end());
 }
@@ -59,7 +59,8 @@ void ReleaseAll(Session& session, void* object, std::uint32_t count) {
 
 CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
   return ForEachService(context, [](Session& session, const std::string& id) {
-    const std::optional<host::BinaryIdentifier> iid = host::ParseBracedIdentifier(ByteWise(id));
+    const std::optional<hosting::BinaryIdentifier> iid =
+        hosting::ParseBracedIdentifier(ByteWise(id));
     if (!iid) return std::string("the identifier is not a braced GUID text");
     // The query takes no reference: the AddRef after it answers what a new object's first AddRef
     // answers. That is measured first, on an object released before the query, so that a count
@@ -74,7 +75,7 @@ CheckResult ObjectAnswersDeclaredInterface(const CheckContext& context) {
     void* out = kUntouchedMarker;
     const std::int32_t result = session.QueryInterface(object, *iid, &out);
     std::string problem;
-    if (result != host::kOk) {
+    if (result != validator::kOk) {
       problem = "QueryInterface answered " + Hex(static_cast<std::uint32_t>(result)) +
                 " where S_OK was due";
     } else if (out != object) {
@@ -97,27 +98,27 @@ CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
   CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
     void* const object = session.GetCppObject(id);
     if (object == nullptr) return std::string("GetCppObject gave null");
-    host::BinaryIdentifier logInterface;
-    std::copy(std::begin(host::kLogInterfaceId), std::end(host::kLogInterfaceId),
+    hosting::BinaryIdentifier logInterface;
+    std::copy(std::begin(validator::kLogInterfaceId), std::end(validator::kLogInterfaceId),
               logInterface.begin());
-    const std::optional<host::BinaryIdentifier> unknown =
-        host::ParseBracedIdentifier(ByteWise(kUnknownInterfaceText));
+    const std::optional<hosting::BinaryIdentifier> unknown =
+        hosting::ParseBracedIdentifier(ByteWise(kUnknownInterfaceText));
     std::string problems;
-    for (const host::BinaryIdentifier& unrelated :
+    for (const hosting::BinaryIdentifier& unrelated :
          {kUnrelatedInterfaceId, logInterface, *unknown}) {
-      if (host::ParseBracedIdentifier(ByteWise(id)) == unrelated) continue;
+      if (hosting::ParseBracedIdentifier(ByteWise(id)) == unrelated) continue;
       void* out = kUntouchedMarker;
       const std::int32_t result = session.QueryInterface(object, unrelated, &out);
       // IUnknown's identifier answered with the object itself is what COM asks of every object;
       // the contract names only the service's own, so it is noted, not failed.
-      if (unrelated == *unknown && result == host::kOk && out == object) {
+      if (unrelated == *unknown && result == validator::kOk && out == object) {
         warnings += (warnings.empty() ? "" : "; ") + id +
                     ": QueryInterface answered IUnknown's identifier too, where the contract "
                     "names only the service's own";
         continue;
       }
       std::string problem;
-      if (result != host::kNoInterface) {
+      if (result != validator::kNoInterface) {
         problem = "answered " + Hex(static_cast<std::uint32_t>(result)) +
                   " where E_NOINTERFACE (0x80004002) was due";
       }
@@ -128,7 +129,7 @@ CheckResult ObjectRefusesUnrelatedInterfaces(const CheckContext& context) {
       }
       if (!problem.empty()) {
         problems += std::string(problems.empty() ? "" : "; ") + "QueryInterface(" +
-                    host::FormatIdentifier(unrelated) + ") " + problem;
+                    hosting::FormatIdentifier(unrelated) + ") " + problem;
       }
     }
     session.Dispose(object);
@@ -238,4 +239,4 @@ const std::vector<Check>& ObjectChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

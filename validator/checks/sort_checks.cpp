@@ -15,11 +15,11 @@
 #include "validator/recording_host.h"
 #include "validator/stack_balance.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 namespace {
 
-using host::RecordedCall;
-using host::RecordingHost;
+using validator::RecordedCall;
+using validator::RecordingHost;
 using Values = std::vector<std::int32_t>;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -27,8 +27,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 // E_FAIL: what a host may answer while it still fills the slot.
 constexpr std::int32_t kFailure = static_cast<std::int32_t>(0x80004005u);
 // A host whose HasService answers false: Sort is to call nothing more.
-const host::HostBehaviour kNoLogService = [] {
-  host::HostBehaviour behaviour;
+const validator::HostBehaviour kNoLogService = [] {
+  validator::HostBehaviour behaviour;
   behaviour.hasServiceAnswer = 0;
   return behaviour;
 }();
@@ -109,7 +109,7 @@ std::string SortProblem(const GuardedArray& array, const Values& values) {
 // back and uninitialises the plugin. Returns the problems `use` found, or why there was no object.
 template <typename Use>
 std::string WithSortObject(Session& session, const std::string& id,
-                           const host::HostBehaviour& behaviour, Use use) {
+                           const validator::HostBehaviour& behaviour, Use use) {
   RecordingHost& recorder = session.NewHost(behaviour);
   session.InitializePlugin(recorder);
   void* const object = session.GetCppObject(id);
@@ -134,7 +134,8 @@ std::u16string Wide(const std::string& ascii) {
   return std::u16string(ascii.begin(), ascii.end());
 }
 
-const std::string kLogServiceText = "\"" + host::Utf8FromUtf16(host::kLogServiceId) + "\"";
+const std::string kLogServiceText =
+    "\"" + text_formats::Utf8FromUtf16(validator::kLogServiceId) + "\"";
 const std::string kHasService = "IHost[11] HasService " + kLogServiceText;
 const std::string kGetService = "IHost[8] GetService " + kLogServiceText;
 const std::string kQueryLog = "log service[0] QueryInterface";
@@ -146,10 +147,10 @@ const std::string kReleaseLogService = "log service[2] Release";
 std::vector<std::string> CallLines(const RecordingHost& recorder, bool withWrites) {
   std::vector<std::string> lines;
   for (const RecordedCall& call : recorder.Calls()) {
-    if (!withWrites && call.object == host::HostObjectKind::kLog &&
-        call.slot == host::log_position::kWrite.slot)
+    if (!withWrites && call.object == validator::HostObjectKind::kLog &&
+        call.slot == validator::log_position::kWrite.slot)
       continue;
-    lines.push_back(host::DescribeCall(call));
+    lines.push_back(validator::DescribeCall(call));
   }
   return lines;
 }
@@ -172,22 +173,22 @@ std::string ReportProblem(const std::vector<std::u16string>& lines, const Values
     return "wrote " + std::to_string(lines.size()) +
            " line(s) where the header, the value lines and the rule were due";
   }
-  if (lines.front() != host::kReportHeader) {
+  if (lines.front() != validator::kReportHeader) {
     return "the first line was " + Quoted(lines.front()) + " where the header was due";
   }
-  if (lines.back() != std::u16string(host::kReportRuleLength, u'-')) {
+  if (lines.back() != std::u16string(validator::kReportRuleLength, u'-')) {
     return "the last line was " + Quoted(lines.back()) + " where the rule of " +
-           std::to_string(host::kReportRuleLength) + " hyphens was due";
+           std::to_string(validator::kReportRuleLength) + " hyphens was due";
   }
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    if (lines[index].size() > host::kReportLineCapacity) {
+    if (lines[index].size() > validator::kReportLineCapacity) {
       return "line " + std::to_string(index + 1) + " has " + std::to_string(lines[index].size()) +
-             " code units, more than " + std::to_string(host::kReportLineCapacity);
+             " code units, more than " + std::to_string(validator::kReportLineCapacity);
     }
   }
   std::u16string given;
   for (std::size_t index = 1; index + 1 < lines.size(); ++index) given += lines[index];
-  if (expected.size() <= host::kReportLineCapacity && lines.size() != 3) {
+  if (expected.size() <= validator::kReportLineCapacity && lines.size() != 3) {
     return "the list fits one line but was written over " + std::to_string(lines.size() - 2);
   }
   if (given == expected) return {};
@@ -313,7 +314,7 @@ CheckResult SortReleasesItsReferences(const CheckContext& context) {
 // One way a host may refuse its log service, and the calls the contract gives for it.
 struct FailureMode {
   const char* name;
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   std::vector<std::string> calls;
   bool reports;  // whether the report is written all the same
 };
@@ -369,7 +370,7 @@ CheckResult SortMeetsFailureModes(const CheckContext& context,
 }
 
 CheckResult SortWithoutLogService(const CheckContext& context) {
-  host::HostBehaviour falseByte;
+  validator::HostBehaviour falseByte;
   falseByte.hasServiceAnswer = 0xFFFFFF00u;
   return SortMeetsFailureModes(
       context, {{"HasService false", kNoLogService, {kHasService}, false},
@@ -380,14 +381,14 @@ CheckResult SortWithoutLogService(const CheckContext& context) {
 }
 
 CheckResult SortWithoutGivenLogService(const CheckContext& context) {
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   behaviour.givesLogService = false;
   return SortMeetsFailureModes(
       context, {{"GetService left its slot null", behaviour, {kHasService, kGetService}, false}});
 }
 
 CheckResult SortWithoutLogInterface(const CheckContext& context) {
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   behaviour.logAnswersILog = false;
   return SortMeetsFailureModes(context, {{"QueryInterface(IID_ILog) left its slot null",
                                           behaviour,
@@ -396,9 +397,9 @@ CheckResult SortWithoutLogInterface(const CheckContext& context) {
 }
 
 CheckResult SortReadsOnlyTheSlots(const CheckContext& context) {
-  host::HostBehaviour behaviour;
+  validator::HostBehaviour behaviour;
   behaviour.getServiceResult = kFailure;
-  behaviour.logQueryResult = host::kNoInterface;
+  behaviour.logQueryResult = validator::kNoInterface;
   return SortMeetsFailureModes(
       context, {{"GetService answered 0x80004005 and QueryInterface 0x80004002, both filling "
                  "their slots",
@@ -476,7 +477,7 @@ CheckResult SortAcknowledges(const CheckContext& context) {
         constexpr std::size_t kLimit = 64;
         bool terminated = false;
         const std::u16string read = ReadText(text, kLimit, &terminated);
-        if (!terminated || read != host::kAcknowledgement) {
+        if (!terminated || read != validator::kAcknowledgement) {
           problems.push_back(with + " gave " + Quoted(read) + (terminated ? "" : "...") +
                              " where \"YES , I GET IT\" was due");
         }
@@ -493,17 +494,17 @@ std::uintptr_t Word(Pointer* pointer) {
 
 const void* Operation(void* object, int slot) {
   return reinterpret_cast<const void*>(
-      (*static_cast<const host::TableEntry* const*>(object))[slot]);
+      (*static_cast<const validator::TableEntry* const*>(object))[slot]);
 }
 
 CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
   // Elsewhere than 32-bit Windows the caller cleans up and keeps the stack 16-byte aligned: there
   // only the registers can be wrong.
-  const std::vector<std::uint32_t> offsets = host::StackCleanupIsMeasured()
+  const std::vector<std::uint32_t> offsets = validator::StackCleanupIsMeasured()
                                                  ? std::vector<std::uint32_t>{0, 4, 8, 12}
                                                  : std::vector<std::uint32_t>{0};
   return ForEachService(context, [&](Session& session, const std::string& id) {
-    namespace position = host::sort_service_position;
+    namespace position = validator::sort_service_position;
     std::vector<std::string> problems;
     for (std::uint32_t offset : offsets) {
       const std::string at = " at " + std::to_string(offset) + " mod 16";
@@ -511,13 +512,13 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
       const std::string problem =
           WithSortObject(session, id, kNoLogService, [&](RecordingHost&, void* object) {
             std::vector<std::string> found;
-            const auto call = [&](const host::Position& operation,
+            const auto call = [&](const validator::Position& operation,
                                   std::vector<std::uintptr_t> arguments) {
               const std::string name = operation.name;
               session.Note(session.Name(object) + " " + name + " through the measuring call" + at);
               arguments.insert(arguments.begin(), Word(object));
-              const host::MeasuredCall measured =
-                  *host::CallMeasured(Operation(object, operation.slot), arguments, offset);
+              const validator::MeasuredCall measured =
+                  *validator::CallMeasured(Operation(object, operation.slot), arguments, offset);
               if (measured.stackShift != 0) {
                 found.push_back(name + " left the stack pointer " +
                                 std::to_string(measured.stackShift < 0 ? -measured.stackShift
@@ -531,7 +532,7 @@ CheckResult SortKeepsTheCallingConvention(const CheckContext& context) {
             };
             call(position::kAddRef, {});
             void* out = kUntouchedMarker;
-            call(position::kQueryInterface, {Word(host::kSortServiceInterfaceId), Word(&out)});
+            call(position::kQueryInterface, {Word(validator::kSortServiceInterfaceId), Word(&out)});
             call(position::kAcknowledge, {0});
             // Whether it sorts well is sort.sorts-in-place's business.
             GuardedArray array(
@@ -604,4 +605,4 @@ const std::vector<Check>& SortChecks() {
   return checks;
 }
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator

@@ -10,9 +10,9 @@
 
 #include "validator/checks/checks.h"
 
-namespace quorbelix::plugin_host {
+namespace quorbelix::validator {
 
 // In the order they run, after the checks of checks.h.
 const std::vector<Check>& SortChecks();
 
-}  // namespace quorbelix::plugin_host
+}  // namespace quorbelix::validator
