@@ -13,38 +13,33 @@ namespace {
 // The report keeps the host's first calls; the count is of all.
 constexpr std::size_t kKeptCalls = 1000;
 
-struct CheckText {
-  const char* name;
-  const char* untilSeen;  // the detail while nothing has been seen to judge by
+// The detail of each check, at its Check's place, while nothing has been seen to judge it by.
+constexpr const char* kUntilSeen[] = {
+    "no Sort or Acknowledge was called",                          // host.use-before-initialize
+    "no Sort or Acknowledge was called",                          // host.use-after-uninitialize
+    "InitializePlugin was never called",                          // host.initialize-once
+    "UninitializePlugin was never called",                        // host.uninitialize-held
+    "the library has not been unloaded yet",                      // host.uninitialize-before-unload
+    "InitializePlugin was never called",                          // host.host-object
+    "InitializePlugin and UninitializePlugin were never called",  // host.no-sort-running
+    "no Sort or Acknowledge was called",                          // host.first-addref
+    "no object was released",                                     // host.release-below-zero
+    "no object was released to the end",                          // host.call-after-release
+    "the library has not been unloaded yet",                      // host.objects-released
+    "no Sort was called",                                         // host.sort-arguments
+    "no Sort came while a host was held",                         // host.has-service
+    "HasService never answered true for the log service",         // host.get-service
+    "GetService never gave the log service",                      // host.log-interface
+    "no log service or ILog was handed out whose AddRef and Release answers count (answers "
+    "that never change give no verdict)",  // host.handed-out-references
+    "no Sort reached the host's ILog",     // host.log-write
+    "no Sort reached the host's ILog",     // host.log-at-sort
+    "GetPluginInfo was never called",      // host.add-service
+    "GetPluginInfo was never called",      // host.description-texts
+    "the caller's stack discipline and registers around each call cannot be seen from inside "
+    "the plugin (plugin-host check measures the plugin's side)",  // host.calling-convention
 };
-
-constexpr CheckText kChecks[kCheckCount] = {
-    {"host.use-before-initialize", "no Sort or Acknowledge was called"},
-    {"host.use-after-uninitialize", "no Sort or Acknowledge was called"},
-    {"host.initialize-once", "InitializePlugin was never called"},
-    {"host.uninitialize-held", "UninitializePlugin was never called"},
-    {"host.uninitialize-before-unload", "the library has not been unloaded yet"},
-    {"host.host-object", "InitializePlugin was never called"},
-    {"host.no-sort-running", "InitializePlugin and UninitializePlugin were never called"},
-    {"host.first-addref", "no Sort or Acknowledge was called"},
-    {"host.release-below-zero", "no object was released"},
-    {"host.call-after-release", "no object was released to the end"},
-    {"host.objects-released", "the library has not been unloaded yet"},
-    {"host.sort-arguments", "no Sort was called"},
-    {"host.has-service", "no Sort came while a host was held"},
-    {"host.get-service", "HasService never answered true for the log service"},
-    {"host.log-interface", "GetService never gave the log service"},
-    {"host.handed-out-references",
-     "no log service or ILog was handed out whose AddRef and Release answers count (answers "
-     "that never change give no verdict)"},
-    {"host.log-write", "no Sort reached the host's ILog"},
-    {"host.log-at-sort", "no Sort reached the host's ILog"},
-    {"host.add-service", "GetPluginInfo was never called"},
-    {"host.description-texts", "GetPluginInfo was never called"},
-    {"host.calling-convention",
-     "the caller's stack discipline and registers around each call cannot be seen from inside "
-     "the plugin (plugin-host check measures the plugin's side)"},
-};
+static_assert(sizeof kUntilSeen / sizeof kUntilSeen[0] == kCheckCount, "a detail for each check");
 
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
@@ -64,10 +59,6 @@ constexpr const char* kLinePrefix = "QuorbelixHostCheck: ";
 
 }  // namespace
 
-const char* CheckName(Check check) {
-  return kChecks[static_cast<std::size_t>(check)].name;
-}
-
 Findings& Findings::Instance() {
   static Findings findings;
   return findings;
@@ -75,7 +66,7 @@ Findings& Findings::Instance() {
 
 Findings::Findings() : reportPath_(ReportFilePath(kReportVariable)) {
   for (std::size_t index = 0; index < kCheckCount; ++index)
-    verdicts_[index].detail = kChecks[index].untilSeen;
+    verdicts_[index].detail = kUntilSeen[index];
 }
 
 int Findings::ThreadNumber(std::thread::id thread) {
@@ -155,7 +146,7 @@ std::vector<std::string> Findings::TakeUnloggedFailures() {
     Verdict& verdict = verdicts_[index];
     if (verdict.outcome != Outcome::kFail || verdict.logged) continue;
     verdict.logged = true;
-    lines.push_back(std::string(kLinePrefix) + "FAIL " + kChecks[index].name + ": " +
+    lines.push_back(std::string(kLinePrefix) + "FAIL " + kCheckNames[index] + ": " +
                     verdict.detail);
   }
   return lines;
@@ -216,7 +207,7 @@ std::string Findings::DocumentLocked() const {
     if (verdict.occurrences > 1)
       detail += " (and " + std::to_string(verdict.occurrences - 1) + " more times)";
     checks += index == 0 ? "\n" : ",\n";
-    checks += "    {\"name\": " + text_formats::JsonString(kChecks[index].name) +
+    checks += "    {\"name\": " + text_formats::JsonString(kCheckNames[index]) +
               ", \"outcome\": " + text_formats::JsonString(OutcomeName(verdict.outcome)) +
               ", \"detail\": " + text_formats::JsonString(detail) + "}";
   }

@@ -11,38 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "host_checker/checks.h"
+
 namespace quorbelix::host_checker {
 
 enum class Outcome { kPass, kFail, kWarning, kNotApplicable };
 
-// The checks, in the order of the report.
-enum class Check {
-  kUseBeforeInitialize,
-  kUseAfterUninitialize,
-  kInitializeOnce,
-  kUninitializeHeld,
-  kUninitializeBeforeUnload,
-  kHostObject,
-  kNoSortRunning,
-  kFirstAddRef,
-  kReleaseBelowZero,
-  kCallAfterRelease,
-  kObjectsReleased,
-  kSortArguments,
-  kHasService,
-  kGetService,
-  kLogInterface,
-  kHandedOutReferences,
-  kLogWrite,
-  kLogAtSort,
-  kAddService,
-  kDescriptionTexts,
-  kCallingConvention,
-};
-inline constexpr std::size_t kCheckCount = static_cast<std::size_t>(Check::kCallingConvention) + 1;
-
-// "host.first-addref" and so on.
-const char* CheckName(Check check);
 // The environment variable naming the report file.
 inline constexpr char kReportVariable[] = "QUORBELIX_HOST_CHECK_REPORT";
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "host_checker/checks.h"
 #include "platform/file.h"
+#include "text_formats/escaped_text.h"
 #include "text_formats/json_reader.h"
 #include "validator/standard_output.h"
 #include "validator/suggestion.h"
@@ -148,6 +150,52 @@ bool OutcomeNamed(const std::string& name, validator::Outcome* outcome) {
   return false;
 }
 
+// "a, b, c and 4 more", of names from the report, shown as any outside text is.
+class NameList {
+ public:
+  void Add(const std::string& name) {
+    if (count_++ < kShown)
+      text_ += (text_.empty() ? "" : ", ") + text_formats::EscapeForDisplay(name);
+  }
+  bool empty() const { return count_ == 0; }
+  std::string Text() const {
+    return count_ > kShown ? text_ + " and " + std::to_string(count_ - kShown) + " more" : text_;
+  }
+
+ private:
+  static constexpr std::size_t kShown = 5;
+  std::string text_;
+  std::size_t count_ = 0;
+};
+
+// Empty when the checks are the host checker's own, each once; otherwise what is missing, named
+// twice or foreign. A report that holds fewer checks, or others, was not written by this checker.
+std::string NotTheCheckersChecks(const std::vector<validator::CheckReport>& checks) {
+  int seen[host_checker::kCheckCount] = {};
+  NameList foreign, twice, missing;
+  for (const validator::CheckReport& check : checks) {
+    std::size_t index = 0;
+    while (index < host_checker::kCheckCount && check.name != host_checker::kCheckNames[index])
+      ++index;
+    if (index == host_checker::kCheckCount) {
+      foreign.Add(check.name);
+    } else if (++seen[index] == 2) {
+      twice.Add(check.name);
+    }
+  }
+  for (std::size_t index = 0; index < host_checker::kCheckCount; ++index) {
+    if (seen[index] == 0) missing.Add(host_checker::kCheckNames[index]);
+  }
+  std::string why;
+  const auto say = [&why](const NameList& names, const char* what) {
+    if (!names.empty()) why += (why.empty() ? "" : "; ") + std::string(what) + names.Text();
+  };
+  say(missing, "it lacks the checker's ");
+  say(twice, "it names more than once ");
+  say(foreign, "it names checks the checker does not have: ");
+  return why;
+}
+
 }  // namespace
 
 bool ReadHostReport(std::string_view text, std::vector<validator::CheckReport>* checks,
@@ -185,6 +233,12 @@ bool ReadHostReport(std::string_view text, std::vector<validator::CheckReport>* 
     report.result.detail = *detail;
     checks->push_back(std::move(report));
   }
+  const std::string notTheCheckers = NotTheCheckersChecks(*checks);
+  if (!notTheCheckers.empty()) {
+    *error = "the report is no report of QuorbelixHostCheck's: " + notTheCheckers;
+    checks->clear();
+    return false;
+  }
   if (!complete->boolean) {
     validator::CheckReport incomplete;
     incomplete.name = kReportCompleteCheck;
@@ -213,17 +267,18 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
   const std::string suite = options.name.empty() ? options.reportPath : options.name;
   std::string text;
   std::vector<validator::CheckReport> checks;
-  if (!ReadReportFile(options.reportPath, &text, &error) ||
-      !ReadHostReport(text, &checks, &error)) {
+  const bool fileRead = ReadReportFile(options.reportPath, &text, &error);
+  if (!fileRead || !ReadHostReport(text, &checks, &error)) {
     std::cerr << "plugin-host host-report: " << error << "\n";
     // For a CI system, the one thing that was looked for, failed.
     if (!options.junitPath.empty()) {
       validator::CheckReport missing;
       missing.name = kReportCheck;
       missing.result = {validator::Outcome::kFail,
-                        error +
-                            ": the host did not load the host checker, or it "
-                            "could not write its report there"};
+                        fileRead ? error
+                                 : error +
+                                       ": the host did not load the host checker, or it "
+                                       "could not write its report there"};
       // Said when it cannot be written, but the status stays the one that tells why there was
       // nothing to read.
       validator::WriteJunitFile(kCommand, options.junitPath,

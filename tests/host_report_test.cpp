@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host_checker/checks.h"
 #include "text_formats/json_reader.h"
 
 namespace quorbelix::testing {
@@ -103,35 +105,57 @@ std::string HostReport(const char* complete, const std::string& checks) {
   return std::string("{\n  \"checker\": \"QuorbelixHostCheck\",\n  \"complete\": ") + complete +
          ",\n  \"checks\": [" + checks +
          "],\n  \"calls\": [\"call 1 (thread 1) GetPluginInfo\"],\n  \"callCount\": 1,\n"
-         "  \"summary\": {\"checks\": 3},\n  \"ok\": false\n}\n";
+         "  \"summary\": {\"checks\": 21},\n  \"ok\": false\n}\n";
 }
 
-const char kThreeChecks[] =
-    "{\"name\": \"host.one\", \"outcome\": \"pass\", \"detail\": \"fine\"},"
-    "{\"name\": \"host.two\", \"outcome\": \"warning\", \"detail\": \"odd\"},"
-    "{\"name\": \"host.three\", \"outcome\": \"fail\", \"detail\": \"bad \\u00e9\"},"
-    "{\"name\": \"host.four\", \"outcome\": \"not applicable\", \"detail\": \"unseen\"}";
+std::string Entry(const std::string& name, const char* outcome, const std::string& detail) {
+  return "{\"name\": \"" + name + "\", \"outcome\": \"" + outcome + "\", \"detail\": \"" + detail +
+         "\"}";
+}
+
+// The checker's checks, each once in its order, passed but for those `entries` gives otherwise (an
+// empty entry leaves the check out), then `more`.
+std::string CheckerChecks(const std::map<std::string, std::string>& entries = {},
+                          const std::string& more = "") {
+  std::string checks;
+  for (const char* name : host_checker::kCheckNames) {
+    const auto given = entries.find(name);
+    const std::string entry = given == entries.end() ? Entry(name, "pass", "fine") : given->second;
+    if (!entry.empty()) checks += (checks.empty() ? "" : ",") + entry;
+  }
+  return checks + (more.empty() || checks.empty() ? "" : ",") + more;
+}
+
+const std::map<std::string, std::string> kFourOutcomes = {
+    {"host.first-addref", Entry("host.first-addref", "warning", "odd")},
+    {"host.log-write", Entry("host.log-write", "fail", "bad \\u00e9")},
+    {"host.calling-convention", Entry("host.calling-convention", "not applicable", "unseen")},
+};
 
 TEST(HostReportTest, TheChecksInOrderAndAnIncompleteReportAsAFailure) {
   std::vector<CheckReport> checks;
   std::string error;
-  ASSERT_TRUE(plugin_host::ReadHostReport(HostReport("true", kThreeChecks), &checks, &error))
+  ASSERT_TRUE(plugin_host::ReadHostReport(HostReport("true", CheckerChecks(kFourOutcomes)), &checks,
+                                          &error))
       << error;
-  ASSERT_EQ(checks.size(), 4u);
-  const Outcome outcomes[] = {Outcome::kPass, Outcome::kWarning, Outcome::kFail,
-                              Outcome::kNotApplicable};
-  const char* const names[] = {"host.one", "host.two", "host.three", "host.four"};
+  ASSERT_EQ(checks.size(), host_checker::kCheckCount);
   for (std::size_t index = 0; index < checks.size(); ++index) {
-    EXPECT_EQ(checks[index].name, names[index]);
-    EXPECT_EQ(checks[index].result.outcome, outcomes[index]);
+    const std::string name = host_checker::kCheckNames[index];
+    EXPECT_EQ(checks[index].name, name);
+    EXPECT_EQ(checks[index].result.outcome, name == "host.first-addref" ? Outcome::kWarning
+                                            : name == "host.log-write"  ? Outcome::kFail
+                                            : name == "host.calling-convention"
+                                                ? Outcome::kNotApplicable
+                                                : Outcome::kPass);
   }
-  EXPECT_EQ(checks[2].result.detail, "bad \xC3\xA9");
+  using host_checker::Check;
+  EXPECT_EQ(checks[static_cast<std::size_t>(Check::kLogWrite)].result.detail, "bad \xC3\xA9");
 
-  ASSERT_TRUE(plugin_host::ReadHostReport(HostReport("false", kThreeChecks), &checks, &error));
-  ASSERT_EQ(checks.size(), 5u);
-  EXPECT_EQ(checks[4].name, plugin_host::kReportCompleteCheck);
-  EXPECT_EQ(checks[4].result.outcome, Outcome::kFail);
-  EXPECT_NE(checks[4].result.detail.find("the library was not unloaded"), std::string::npos);
+  ASSERT_TRUE(plugin_host::ReadHostReport(HostReport("false", CheckerChecks()), &checks, &error));
+  ASSERT_EQ(checks.size(), host_checker::kCheckCount + 1);
+  EXPECT_EQ(checks.back().name, plugin_host::kReportCompleteCheck);
+  EXPECT_EQ(checks.back().result.outcome, Outcome::kFail);
+  EXPECT_NE(checks.back().result.detail.find("the library was not unloaded"), std::string::npos);
 }
 
 TEST(HostReportTest, RefusesWhatIsNoReportOfTheHostChecker) {
@@ -146,10 +170,13 @@ TEST(HostReportTest, RefusesWhatIsNoReportOfTheHostChecker) {
        "no report of QuorbelixHostCheck's"},
       {"{\"checker\": \"QuorbelixHostCheck\", \"complete\": true, \"checks\": {}}",
        "no report of QuorbelixHostCheck's"},
-      {HostReport("true", "{\"name\": \"host.one\", \"outcome\": \"passed\", \"detail\": \"\"}"),
+      {HostReport("true", CheckerChecks({{"host.use-before-initialize",
+                                          Entry("host.use-before-initialize", "passed", "")}})),
        "check 1 of the report lacks"},
-      {HostReport("true", "{\"name\": \"host.one\", \"outcome\": \"pass\"}"),
-       "check 1 of the report lacks"},
+      {HostReport("true", CheckerChecks({{"host.initialize-once",
+                                          "{\"name\": \"host.initialize-once\", \"outcome\": "
+                                          "\"pass\"}"}})),
+       "check 3 of the report lacks"},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.text);
@@ -157,6 +184,41 @@ TEST(HostReportTest, RefusesWhatIsNoReportOfTheHostChecker) {
     std::string error;
     EXPECT_FALSE(plugin_host::ReadHostReport(testCase.text, &checks, &error));
     EXPECT_NE(error.find(testCase.error), std::string::npos) << error;
+  }
+}
+
+// A report is the checker's only when it holds the checker's checks, each once, and no other: one
+// with none, fewer, a check twice or one the checker never had was not written by it.
+TEST(HostReportTest, RefusesAReportWithoutTheCheckersChecksEachOnce) {
+  const std::string invented = Entry("host.invented", "pass", "fine");
+  const std::string prefix = "the report is no report of QuorbelixHostCheck's: ";
+  const struct {
+    std::string checks;
+    std::string error;
+  } cases[] = {
+      {"",
+       "it lacks the checker's host.use-before-initialize, host.use-after-uninitialize, "
+       "host.initialize-once, host.uninitialize-held, host.uninitialize-before-unload and 16 "
+       "more"},
+      {invented,
+       "it lacks the checker's host.use-before-initialize, host.use-after-uninitialize, "
+       "host.initialize-once, host.uninitialize-held, host.uninitialize-before-unload and 16 "
+       "more; it names checks the checker does not have: host.invented"},
+      {CheckerChecks({{"host.log-write", ""}}), "it lacks the checker's host.log-write"},
+      {CheckerChecks({}, invented + "," + Entry("host.\\u001b[2J", "fail", "")),
+       "it names checks the checker does not have: host.invented, host.\\x1B[2J"},
+      {CheckerChecks({}, Entry("host.log-write", "pass", "again")),
+       "it names more than once host.log-write"},
+      {CheckerChecks({{"host.log-write", ""}}, Entry("host.has-service", "pass", "again")),
+       "it lacks the checker's host.log-write; it names more than once host.has-service"},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.checks);
+    std::vector<CheckReport> checks;
+    std::string error;
+    EXPECT_FALSE(plugin_host::ReadHostReport(HostReport("true", testCase.checks), &checks, &error));
+    EXPECT_EQ(error, prefix + testCase.error);
+    EXPECT_TRUE(checks.empty());
   }
 }
 
@@ -176,15 +238,15 @@ void WriteText(const std::string& path, const std::string& text) {
 TEST(HostReportCommandTest, TheVerdictAndTheJunitFile) {
   const std::string report = "host_report_test-report.json";
   const std::string junit = "host_report_test-report.xml";
-  WriteText(report, HostReport("true", kThreeChecks));
+  WriteText(report, HostReport("true", CheckerChecks(kFourOutcomes)));
   EXPECT_EQ(plugin_host::RunHostReportCommand({"--junit", junit, "--name", "my_host", report}), 1);
   const std::string xml = Contents(junit);
-  EXPECT_NE(xml.find("<testsuites name=\"QuorbelixHostCheck\" tests=\"4\" failures=\"1\" "
+  EXPECT_NE(xml.find("<testsuites name=\"QuorbelixHostCheck\" tests=\"21\" failures=\"1\" "
                      "skipped=\"1\""),
             std::string::npos)
       << xml;
-  EXPECT_NE(xml.find("<testsuite name=\"my_host\" tests=\"4\""), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<testcase classname=\"QuorbelixHostCheck.host\" name=\"host.three\" "
+  EXPECT_NE(xml.find("<testsuite name=\"my_host\" tests=\"21\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<testcase classname=\"QuorbelixHostCheck.host\" name=\"host.log-write\" "
                      "time=\"0.000\">\n      <failure message=\"bad \xC3\xA9\""),
             std::string::npos)
       << xml;
@@ -192,14 +254,29 @@ TEST(HostReportCommandTest, TheVerdictAndTheJunitFile) {
   EXPECT_EQ(xml.find("name=\"seed\""), std::string::npos) << xml;
 
   // No failure: 0, a warning included; 1 under --strict.
-  WriteText(report, HostReport("true",
-                               "{\"name\": \"host.two\", \"outcome\": \"warning\", \"detail\": "
-                               "\"odd\"}"));
+  WriteText(report,
+            HostReport("true", CheckerChecks({{"host.first-addref",
+                                               Entry("host.first-addref", "warning", "odd")}})));
   EXPECT_EQ(plugin_host::RunHostReportCommand({report}), 0);
   EXPECT_EQ(plugin_host::RunHostReportCommand({"--strict", report}), 1);
   // Incomplete: 1.
-  WriteText(report, HostReport("false", ""));
+  WriteText(report, HostReport("false", CheckerChecks()));
   EXPECT_EQ(plugin_host::RunHostReportCommand({report}), 1);
+  // Not the checker's checks: 3, and the one case of the JUnit file says what is missing, with no
+  // word of a host that did not load the checker.
+  WriteText(report, HostReport("true", ""));
+  EXPECT_EQ(plugin_host::RunHostReportCommand({"--junit", junit, report}), 3);
+  const std::string forged = Contents(junit);
+  EXPECT_NE(forged.find("<testsuite name=\"host_report_test-report.json\" tests=\"1\" "
+                        "failures=\"1\""),
+            std::string::npos)
+      << forged;
+  EXPECT_NE(forged.find("name=\"host.report\" time=\"0.000\">\n      <failure message=\"the "
+                        "report is no report of QuorbelixHostCheck&apos;s: it lacks the "
+                        "checker&apos;s host.use-before-initialize, "),
+            std::string::npos)
+      << forged;
+  EXPECT_EQ(forged.find("did not load"), std::string::npos) << forged;
 
   std::remove(report.c_str());
   EXPECT_EQ(plugin_host::RunHostReportCommand({"--junit=" + junit, report}), 3);
