@@ -51,6 +51,15 @@ TEST(JsonReaderTest, ReadsWhatJsonAllows) {
   EXPECT_EQ(value.Member("c"), nullptr);
 }
 
+// `open` `times` times, a value, and `close` as often.
+std::string Nested(const std::string& open, int times, const std::string& close) {
+  std::string text;
+  for (int index = 0; index < times; ++index) text += open;
+  text += "0";
+  for (int index = 0; index < times; ++index) text += close;
+  return text;
+}
+
 TEST(JsonReaderTest, RefusesWhatJsonDoesNotAllowSayingWhere) {
   const struct {
     std::string text;
@@ -74,6 +83,8 @@ TEST(JsonReaderTest, RefusesWhatJsonDoesNotAllowSayingWhere) {
       {"-", "a value was due at byte 1"},
       {"tru", "an unknown word at byte 0"},
       {std::string(65, '[') + std::string(65, ']'), "nesting deeper than 64 at byte 64"},
+      {Nested("{\"a\": ", 65, "}"), "nesting deeper than 64 at byte 384"},
+      {Nested("[{\"a\": ", 33, "}]"), "nesting deeper than 64 at byte 224"},
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.text);
@@ -82,11 +93,14 @@ TEST(JsonReaderTest, RefusesWhatJsonDoesNotAllowSayingWhere) {
     EXPECT_FALSE(text_formats::ParseJson(testCase.text, &value, &error));
     EXPECT_EQ(error, testCase.error);
   }
-  // As deep as is allowed still reads.
-  text_formats::JsonValue value;
-  std::string error;
-  EXPECT_TRUE(text_formats::ParseJson(std::string(64, '[') + std::string(64, ']'), &value, &error))
-      << error;
+  // As deep as is allowed still reads, in arrays, objects, and both.
+  for (const std::string& deepest : {std::string(64, '[') + std::string(64, ']'),
+                                     Nested("{\"a\": ", 64, "}"), Nested("[{\"a\": ", 32, "}]")}) {
+    SCOPED_TRACE(deepest);
+    text_formats::JsonValue value;
+    std::string error;
+    EXPECT_TRUE(text_formats::ParseJson(deepest, &value, &error)) << error;
+  }
 }
 
 // The memory a document takes is bounded by its length and the count of its values.
