@@ -3,7 +3,6 @@
 #include <new>
 
 #include "platform/atomic_count.h"
-#include "platform/wide_text.h"
 #include "quorbelix/quorbelix.hpp"
 #include "sort_service/exchange_sort.h"
 #include "sort_service/host_log.h"
@@ -27,11 +26,8 @@ struct ReportedValues {
 void WriteReport(ILog& log, void* context) {
   const ReportedValues& reported = *static_cast<const ReportedValues*>(context);
   log.Write(kReportHeader);
-  ForEachValueLine(reported.values, reported.count, [&log](const char* text) {
-    QuorbelixChar line[kLineSize] = {};
-    WidenAnsiText(line, kLineSize, text);
-    log.Write(line);
-  });
+  ForEachValueLine(reported.values, reported.count,
+                   [&log](const QuorbelixChar* line) { log.Write(line); });
   log.Write(kReportRule);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/plugin_fixture.h"
+#include "tests/value_lines_reference.h"
 
 namespace quorbelix::testing {
 namespace {
@@ -164,22 +165,24 @@ TEST_F(SortReportTest, NoArrayOrNoCountIsTheEmptyReport) {
   EXPECT_EQ(ReportOf(host_), three);
 }
 
-// A list longer than one line is split between entries; every value is reported, in order.
-TEST_F(SortReportTest, LongListsAreSplitBetweenEntries) {
-  std::vector<std::int32_t> exactlyOneLine;  // 15 two-digit and 4 three-digit values: 99 units
-  for (std::int32_t value = 10; value < 25; ++value) exactlyOneLine.push_back(value);
-  for (std::int32_t value = 100; value < 104; ++value) exactlyOneLine.push_back(value);
-  std::vector<std::int32_t> oneMore = exactlyOneLine;
+// Every value line is the reference formatting of the sorted values: a list longer than one line
+// is split between entries, exactly where the reference splits it, and every value is reported.
+TEST_F(SortReportTest, ValueLinesAreTheReferenceFormatting) {
+  std::vector<std::int32_t> oneMore = ExactlyOneLine();
   oneMore.push_back(104);
   const struct {
     const char* name;
     std::vector<std::int32_t> values;
     std::size_t valueLines;
   } cases[] = {
+      {"no values", {}, 1},
+      {"one value", {-1}, 1},
+      {"the extremes, 0 and -1", {kMax, 0, kMin, -1}, 1},
       {"24 one-digit values", std::vector<std::int32_t>(24, 5), 1},
       {"25 one-digit values", std::vector<std::int32_t>(25, 5), 2},
-      {"exactly 99 code units", exactlyOneLine, 1},
+      {"exactly 99 code units", ExactlyOneLine(), 1},
       {"one entry past 99", oneMore, 2},
+      {"every length", ValuesOfEveryLength(), 6},
       {"100 smallest values", std::vector<std::int32_t>(100, kMin), 15},
       {"1000 values", std::vector<std::int32_t>(1000, -123456), 112},
   };
@@ -191,15 +194,10 @@ TEST_F(SortReportTest, LongListsAreSplitBetweenEntries) {
     ASSERT_EQ(report.size(), listCase.valueLines + 2);
     EXPECT_EQ(report.front(), kHeader);
     EXPECT_EQ(report.back(), kRule);
-    std::string joined, expected;
-    for (std::size_t line = 1; line + 1 < report.size(); ++line) {
-      EXPECT_LE(report[line].size(), 99u) << "line " << line;
-      // Each line ends with a whole entry.
-      EXPECT_EQ(report[line].substr(report[line].size() - 3), "   ") << "line " << line;
-      joined += report[line];
-    }
-    for (std::int32_t value : sorted) expected += std::to_string(value) + "   ";
-    EXPECT_EQ(joined, expected);
+    const std::vector<std::string> valueLines(report.begin() + 1, report.end() - 1);
+    EXPECT_EQ(valueLines, ReferenceValueLines(sorted));
+    for (std::size_t line = 1; line + 1 < report.size(); ++line)
+      EXPECT_LE(recorder.LogLines()[line].size(), 99u) << "line " << line;
   }
 }
 
