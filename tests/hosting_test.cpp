@@ -344,6 +344,71 @@ TEST(HostingHost, ObjectsAnswerAtTheContractsPositions) {
   EXPECT_EQ(unanswered, nullptr);
 }
 
+// A line reaches the writer whole, whatever its length against the blocks the log reads it in,
+// and one with no terminator within kLongestText is cut there.
+TEST(HostingHost, ALogLineReachesTheWriterWholeOrCutAtTheLongestText) {
+  Probe probe;
+  std::vector<std::size_t> lengths;
+  std::vector<bool> whole;
+  struct Seen {
+    std::vector<std::size_t>* lengths;
+    std::vector<bool>* whole;
+    const Text* written;
+  };
+  Text written;
+  Seen seen{&lengths, &whole, &written};
+  hosting::Host host;
+  host.OfferLog(
+      [](void* context, TextView line) noexcept {
+        Seen& into = *static_cast<Seen*>(context);
+        into.lengths->push_back(line.size());
+        into.whole->push_back(line == TextView(*into.written).substr(0, line.size()));
+      },
+      &seen);
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin);
+  const hosting::SortService service = loaded.plugin.CreateSortService();
+  void* const held = probe.HeldHost();
+  ASSERT_NE(held, nullptr);
+  void* logService = nullptr;
+  CallSlot<void>(held, validator::host_position::kGetService.slot,
+                 QUORBELIX_TEXT("{0E048007-252A-44D7-9536-DDFF813B7408}"), &logService);
+  ASSERT_NE(logService, nullptr);
+  void* log = nullptr;
+  ASSERT_EQ(CallSlot<std::int32_t>(logService, 0, validator::kLogInterfaceId, &log),
+            validator::kOk);
+  const std::size_t longest = hosting::kLongestText;
+  const struct {
+    std::size_t units, seen;
+  } cases[] = {{0, 0},
+               {1, 1},
+               {7, 7},
+               {8, 8},
+               {9, 9},
+               {15, 15},
+               {16, 16},
+               {17, 17},
+               {99, 99},
+               {longest - 1, longest - 1},
+               {longest, longest},
+               {longest + 1, longest},
+               {longest + 9, longest}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.units);
+    written.assign(one.units, QUORBELIX_TEXT('7'));
+    for (std::size_t unit = 0; unit < one.units; unit += 3) written[unit] = QUORBELIX_TEXT('x');
+    lengths.clear();
+    whole.clear();
+    CallSlot<void>(log, validator::log_position::kWrite.slot, written.c_str());
+    EXPECT_EQ(lengths, std::vector<std::size_t>{one.seen});
+    EXPECT_EQ(whole, std::vector<bool>{true});
+  }
+  CallSlot<std::uint32_t>(log, validator::log_position::kRelease.slot);
+  CallSlot<std::uint32_t>(logService, validator::unknown_position::kRelease.slot);
+  EXPECT_EQ(host.PluginReferences().log, 0);
+  EXPECT_EQ(host.PluginReferences().logService, 0);
+}
+
 // A service of the host's own, offered by identifier: an IUnknown made as a table.
 struct CountedObject {
   const validator::TableEntry* table;
