@@ -3,8 +3,9 @@
 // ratio is taken against), each kernel forced,
 // the Sort call through the library's exports with the kernel it chooses, and std::sort as the mark
 // of a different algorithm; random, sorted, reverse, all-equal and four-distinct input, n = 16 to
-// 65 536 (262 144 for the kernels, on random input). Then the whole Sort call through the exports
-// with a log that records the report and with none, to show what the report costs per value.
+// 65 536 (262 144 for the kernels, on random input). Then the whole Sort call as a host on the
+// hosting library pays for it (hosted_sort.h), with a log that counts the lines and with none, at
+// 16 to 16 384 random values, and the report's cost a value, the difference of the two over n.
 //
 // After the usual lines it prints a table: time per decision (n(n-1)/2 of them) and the ratio of
 // the faster loop's time to each contender's, both from the median of the repetitions, which
@@ -27,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/hosted_sort.h"
 #include "hosting/plugin_library.h"
 #include "sort_service/exchange_sort_kernels.h"
 #include "test_support/exchange_sort_reference.h"
@@ -40,7 +42,7 @@ using exchange_sort::InstructionSet;
 using testing::Values;
 
 constexpr std::int64_t kSizes[] = {16, 64, 256, 1024, 16384, 65536, 262144};
-constexpr std::int64_t kReportSizes[] = {64, 1024, 16384, 65536};
+constexpr std::int64_t kCallSizes[] = {16, 64, 1024, 16384};
 // Above this many values one sort takes long enough to be its own sample.
 constexpr std::int64_t kLargeSize = 16384;
 // From this many values on, the loops and the portable kernel run on random input only.
@@ -180,44 +182,32 @@ void SortInput(benchmark::State& state, const Sorter& sorter, const testing::Sha
     state.counters["gigahertz"] = (clockBefore + MeasuredGigahertz(kClockRoundsAroundSorts, 1)) / 2;
 }
 
-// The Sort call as a host makes it, on the library loaded by path. A host whose HasService
-// answers false gives no log, so that Sort only sorts.
-void SortThroughExports(benchmark::State& state, bool withLog) {
-  const std::int64_t size = state.range(0);
-  hosting::PluginLibrary library;
-  std::string error;
-  if (library.Load(hosting::PluginLibrary::DefaultPath(), &error) !=
-      hosting::LoadOutcome::kLoaded) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  validator::HostBehaviour behaviour;
-  if (!withLog) behaviour.hasServiceAnswer = 0;
-  validator::RecordingHost recorder(behaviour);
-  library.exports().InitializePlugin(recorder.host());
-  const validator::SortServiceObject service(
-      library.exports().GetCppObject("{4208E4A4-F017-495a-81AA-D650DA613F02}"));
-  if (service.get() == nullptr) {
-    library.exports().UninitializePlugin(nullptr);
-    state.SkipWithError("no sort service object");
-    return;
-  }
-  service.AddRef();
+// The Sort call as a host pays for it (hosted_sort.h), on a fresh copy of random input each time,
+// with a log that counts the lines and with none.
+const HostedSort& Hosted(bool withLog) {
+  static const HostedSort logged(hosting::PluginLibrary::DefaultPath(), "logged", true);
+  static const HostedSort unlogged(hosting::PluginLibrary::DefaultPath(), "unlogged", false);
+  return withLog ? logged : unlogged;
+}
 
+void SortCall(benchmark::State& state, bool withLog) {
+  const std::int64_t size = state.range(0);
+  const HostedSort& hosted = Hosted(withLog);
+  if (!hosted.failure().empty()) {
+    state.SkipWithError(hosted.failure().c_str());
+    return;
+  }
   testing::Random random(kSeed);
   const Values input = testing::UniformValues(static_cast<std::size_t>(size), random);
   Values values(input.size());
   for (auto _ : state) {
     std::copy(input.begin(), input.end(), values.begin());
-    service.Sort(values.data(), static_cast<std::int32_t>(size));
-    // The recording host keeps every call; its own bookkeeping is part of what is timed.
-    recorder.ClearCalls();
+    hosted.Sort(values.data(), static_cast<std::int32_t>(size));
+    benchmark::ClobberMemory();
   }
-  state.counters["per_value"] =
-      benchmark::Counter(static_cast<double>(size) * static_cast<double>(state.iterations()),
+  state.counters["per_call"] =
+      benchmark::Counter(static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  service.Release();
-  library.exports().UninitializePlugin(nullptr);
 }
 
 // Wall-clock time throughout: a sort runs on one thread, and the processor time some systems keep
@@ -261,9 +251,9 @@ void RegisterAll(const std::vector<Sorter>& sorters) {
     }
   }
   for (bool withLog : {true, false}) {
-    for (std::int64_t size : kReportSizes) {
-      const char* name = withLog ? "Sort through exports/with log" : "Sort through exports/no log";
-      Limit(benchmark::RegisterBenchmark(name, SortThroughExports, withLog), size);
+    for (std::int64_t size : kCallSizes) {
+      const char* name = withLog ? "Sort call/with log" : "Sort call/no log";
+      Limit(benchmark::RegisterBenchmark(name, SortCall, withLog), size);
     }
   }
 }
@@ -285,7 +275,7 @@ class TableReporter : public benchmark::ConsoleReporter {
       const std::size_t split = name.rfind('/');
       const std::string first = name.substr(0, split), second = name.substr(split + 1);
       const std::int64_t size = std::stoll(run.run_name.args);
-      for (const char* counter : {"per_decision", "per_value"}) {
+      for (const char* counter : {"per_decision", "per_call"}) {
         const auto found = run.counters.find(counter);
         if (found != run.counters.end()) seconds_[{second, size}][first] = found->second.value;
       }
@@ -350,15 +340,18 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintReportTable() {
-    std::printf("\nSort through the exports, ns per value: with a log, without, and the report\n");
-    for (std::int64_t size : kReportSizes) {
+    std::printf(
+        "\nThe Sort call on the hosting library, ns a call: with a log that counts the lines, "
+        "without a log, and the report's cost a value (the difference over n)\n");
+    std::printf("%7s %14s %14s %14s\n", "n", "with a log", "without", "report/value");
+    for (std::int64_t size : kCallSizes) {
       const auto logged = seconds_.find({"with log", size});
       const auto unlogged = seconds_.find({"no log", size});
       if (logged == seconds_.end() || unlogged == seconds_.end()) continue;
       const double with = logged->second.begin()->second * 1e9;
       const double without = unlogged->second.begin()->second * 1e9;
-      std::printf("%6lld %12.3f %12.3f %12.3f\n", static_cast<long long>(size), with, without,
-                  with - without);
+      std::printf("%7lld %14.1f %14.1f %14.2f\n", static_cast<long long>(size), with, without,
+                  (with - without) / static_cast<double>(size));
     }
   }
 
@@ -403,7 +396,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   std::string chartData_;
 
-  // seconds_[{input, n}][sorter]: the median time per decision, or per value for the exports;
+  // seconds_[{input, n}][sorter]: the median time per decision, or per call for the Sort call;
   // gigahertz_ likewise, the median clock around a kernel's sorts.
   std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seconds_,
       gigahertz_;
