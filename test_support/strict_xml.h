@@ -1,8 +1,11 @@
-// A strict reader of XML 1.0 documents, for the tests and the fuzz target of the JUnit writer: it
-// refuses anything XML 1.0 does not allow (bytes that are not UTF-8, a character outside its Char
-// set, raw or as a reference, a bad name, an unknown entity, unbalanced tags, a repeated
-// attribute, text outside the root) and gives back the texts as a conforming parser reports them,
-// line ends and attribute values normalized. No DTD: a document with one is refused.
+// The oracle of XML 1.0 documents that the tests and the fuzz target of the JUnit writer hold it
+// to: libxml2, a conforming parser, which refuses anything XML 1.0 does not allow as well-formed
+// (bytes that are not UTF-8, a character outside its Char set, raw or as a reference, a bad name,
+// an undeclared entity, unbalanced tags, a repeated attribute, text outside the root) and gives
+// back the texts as a conforming parser reports them, line ends and attribute values normalized;
+// beside it what the writer must not write though a parser may take it: a DTD, a version other
+// than 1.0, an encoding other than UTF-8. Native builds only: libxml2 is packaged for the native
+// system alone (the Windows leg holds what its programs write to the native ones, byte for byte).
 #pragma once
 
 #include <optional>

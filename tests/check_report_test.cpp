@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "test_support/strict_xml.h"
 #include "text_formats/json_text.h"
 
 namespace quorbelix::testing {
@@ -217,36 +216,6 @@ TEST(JsonReportTest, NoChecksShownIsStillADocument) {
                 "\"notApplicable\": 0},\n"
                 "  \"ok\": true\n"
                 "}\n");
-}
-
-// A plugin's texts reach the JUnit file in its path, a failure's detail and the trace: whatever
-// they hold, the file parses as XML 1.0, and each says what it said, escaped where XML cannot.
-TEST(JunitReportTest, WellFormedWhateverThePluginsTextsHold) {
-  const std::string hostile = "a\xEF\xBF\xBE\x01\xFF\xED\xA0\x80 \"<&]]>\r\n\x1B[2J";
-  const std::string shown = "a\\uFFFE\\x01\\xFF\\uD800 \"<&]]>\r\n\\x1B[2J";
-  CheckReport failed =
-      Report("object.check", Outcome::kFail, "", {"host: Write(\"" + hostile + "\")"});
-  failed.result.detail = hostile;
-  CheckReport skipped = Report("sort.check", Outcome::kNotApplicable, "");
-  skipped.result.detail = hostile;
-  const std::string xml = validator::JunitReport("/plugins/" + hostile, {failed, skipped}, {42, 1});
-  std::string error;
-  const std::optional<XmlElement> root = ParseStrictXml(xml, &error);
-  ASSERT_TRUE(root) << error << "\n" << xml;
-  ASSERT_EQ(root->children.size(), 1u);
-  const XmlElement& suite = root->children[0];
-  EXPECT_EQ(suite.Attribute("name"), "/plugins/" + shown);
-  std::vector<const XmlElement*> cases;
-  for (const XmlElement& child : suite.children) {
-    if (child.name == "testcase") cases.push_back(&child);
-  }
-  ASSERT_EQ(cases.size(), 2u);
-  ASSERT_EQ(cases[0]->children.size(), 2u);
-  EXPECT_EQ(cases[0]->children[0].name, "failure");
-  EXPECT_EQ(cases[0]->children[0].Attribute("message"), shown);
-  EXPECT_EQ(cases[0]->children[1].text, "host: Write(\"" + shown + "\")\n");
-  EXPECT_EQ(cases[1]->children[0].name, "skipped");
-  EXPECT_EQ(cases[1]->children[0].Attribute("message"), shown);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// test_support/strict_json.h, the reader the JSON report's fuzz target holds the report to: it
-// refuses what RFC 8259 refuses, and gives back what a document says.
+// test_support/strict_json.h, the oracle the JSON report's and the host report's fuzz targets hold
+// the writer and the reader to: simdjson as configured there refuses what RFC 8259 refuses, and
+// a member named twice, and gives back what a document says.
 #include "test_support/strict_json.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ TEST(StrictJsonTest, RefusesWhatJsonDoesNotAllow) {
            std::string("tru"),
            std::string("{} {}"),
            std::string("{'a': 1}"),
+           std::string("{\"o\": {\"b\": 1, \"b\": 1}}"),
+           std::string("1e400"),
        }) {
     SCOPED_TRACE(document);
     std::string error;
@@ -50,7 +53,8 @@ TEST(StrictJsonTest, GivesBackWhatTheDocumentSays) {
   EXPECT_EQ(value->Member("s")->text, "a\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80演");
   ASSERT_NE(value->Member("n"), nullptr);
   ASSERT_EQ(value->Member("n")->items.size(), 5u);
-  EXPECT_EQ(value->Member("n")->items[0].text, "-0.5e+3");
+  EXPECT_EQ(value->Member("n")->items[0].kind, JsonValue::Kind::kNumber);
+  EXPECT_EQ(value->Member("n")->items[0].number, -500);
   EXPECT_EQ(value->Member("n")->items[2].text, "true");
   EXPECT_EQ(value->Member("n")->items[4].kind, JsonValue::Kind::kNull);
   EXPECT_EQ(value->Member("o")->kind, JsonValue::Kind::kObject);
