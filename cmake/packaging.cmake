@@ -44,6 +44,9 @@ install(TARGETS Quorbelix QuorbelixHostCheck plugin-host quorbelix_headers quorb
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/c_host ${PROJECT_SOURCE_DIR}/examples/cpp_host
                   ${PROJECT_SOURCE_DIR}/examples/c_plugin ${PROJECT_SOURCE_DIR}/examples/cpp_plugin
         DESTINATION ${quorbelix_example_directory} COMPONENT examples)
+# plugin-host has nlohmann/json compiled in: its notice goes beside it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/third-party-notices.txt
+        DESTINATION ${quorbelix_document_directory} COMPONENT runtime)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-zip-README.txt RENAME README.txt
           DESTINATION ${quorbelix_document_directory} COMPONENT runtime)

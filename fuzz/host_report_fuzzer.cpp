@@ -1,11 +1,9 @@
 // Arbitrary bytes as the host checker's report, read back as plugin-host host-report reads it: the
 // reader never fails the process, and whatever the oracle (simdjson) takes as JSON within the
-// reader's bounds it takes too, as the same values (it also keeps bytes that are not UTF-8, a lone
-// surrogate escape as U+FFFD, repeated member names and numbers past a double's range, which the
-// oracle refuses).
+// reader's bounds it takes too, as the same values (it also keeps repeated member names, which the
+// oracle refuses, and numbers past 64-bit integers, which simdjson refuses).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +40,7 @@ void RequireSame(const Read& read, const Strict& strict) {
       Require(read.boolean == (strict.text == "true"), "another truth value");
       break;
     case Strict::Kind::kNumber:
-      Require(std::strtod(read.text.c_str(), nullptr) == strict.number, "another number");
+      Require(read.number == strict.number, "another number");
       break;
     case Strict::Kind::kString:
       Require(read.text == strict.text, "another text");

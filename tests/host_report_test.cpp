@@ -27,26 +27,30 @@ TEST(JsonReaderTest, ReadsWhatJsonAllows) {
   text_formats::JsonValue value;
   std::string error;
   ASSERT_TRUE(text_formats::ParseJson(
-      " {\"a\": [1, -2.5e+3, true, false, null, {}, []], \"b\": \"x\\\"\\\\\\/"
-      "\\b\\f\\n\\r\\t\\u00e9\\u6392\\ud834\\udd1e\\ud800z\\udc00\"}\n",
+      " {\"a\": [1, -2.5e+3, true, false, null, {}, [], 18446744073709551615, -0], \"b\": "
+      "\"x\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\u6392\\ud834\\udd1e\\u0000\xE6\xBC\x94\", \"b\": 1}\n",
       &value, &error))
       << error;
   ASSERT_EQ(value.kind, text_formats::JsonValue::Kind::kObject);
   const text_formats::JsonValue* const a = value.Member("a");
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(a->items.size(), 7u);
-  EXPECT_EQ(a->items[0].text, "1");
-  EXPECT_EQ(a->items[1].text, "-2.5e+3");
+  ASSERT_EQ(a->items.size(), 9u);
+  EXPECT_EQ(a->items[0].kind, text_formats::JsonValue::Kind::kNumber);
+  EXPECT_EQ(a->items[0].number, 1);
+  EXPECT_EQ(a->items[1].number, -2500);
   EXPECT_TRUE(a->items[2].boolean);
   EXPECT_EQ(a->items[3].kind, text_formats::JsonValue::Kind::kBoolean);
   EXPECT_FALSE(a->items[3].boolean);
   EXPECT_EQ(a->items[4].kind, text_formats::JsonValue::Kind::kNull);
   EXPECT_EQ(a->items[5].kind, text_formats::JsonValue::Kind::kObject);
   EXPECT_EQ(a->items[6].kind, text_formats::JsonValue::Kind::kArray);
-  // A pair of surrogates is one character; a lone one, either half, U+FFFD.
+  EXPECT_EQ(a->items[7].number, 18446744073709551615.0);
+  EXPECT_EQ(a->items[8].number, 0);
+  // A pair of surrogates is one character; a member named twice is kept twice, the first found.
+  ASSERT_EQ(value.members.size(), 3u);
   ASSERT_NE(value.StringMember("b"), nullptr);
   EXPECT_EQ(*value.StringMember("b"),
-            "x\"\\/\b\f\n\r\t\xC3\xA9\xE6\x8E\x92\xF0\x9D\x84\x9E\xEF\xBF\xBDz\xEF\xBF\xBD");
+            std::string("x\"\\/\b\f\n\r\t\xC3\xA9\xE6\x8E\x92\xF0\x9D\x84\x9E\0\xE6\xBC\x94", 22));
   EXPECT_EQ(value.StringMember("a"), nullptr);
   EXPECT_EQ(value.Member("c"), nullptr);
 }
@@ -65,23 +69,37 @@ TEST(JsonReaderTest, RefusesWhatJsonDoesNotAllowSayingWhere) {
     std::string text;
     const char* error;
   } cases[] = {
-      {"", "the document ends where a value was due at byte 0"},
-      {"{", "a member's name was due at byte 1"},
-      {"{\"a\" 1}", "':' was due at byte 5"},
-      {"{\"a\": 1,}", "a member's name was due at byte 8"},
-      {"[1,]", "a value was due at byte 3"},
-      {"[1 2]", "',' or ']' was due at byte 3"},
-      {"[] []", "text after the document at byte 3"},
-      {"\"a", "a string without its closing quote at byte 2"},
-      {"\"a\nb\"", "a control character in a string at byte 3"},
-      {"\"\\x\"", "an unknown escape in a string at byte 3"},
-      {"\"\\u12g4\"", "a \\u escape with a character that is no hexadecimal digit at byte 6"},
-      {"\"\\u12", "a \\u escape cut short at byte 3"},
-      {"01", "text after the document at byte 1"},
-      {"1.", "a fraction without digits at byte 2"},
-      {"1e+", "an exponent without digits at byte 3"},
-      {"-", "a value was due at byte 1"},
-      {"tru", "an unknown word at byte 0"},
+      {"", "unexpected end of input; expected '[', '{', or a literal at byte 0"},
+      {"{", "unexpected end of input; expected string literal at byte 1"},
+      {"{\"a\" 1}", "unexpected number literal; expected ':' at byte 5"},
+      {"{\"a\": 1,}", "unexpected '}'; expected string literal at byte 8"},
+      {"[1,]", "unexpected ']'; expected '[', '{', or a literal at byte 3"},
+      {"[1 2]", "unexpected number literal; expected ']' at byte 3"},
+      {"[] []", "unexpected '['; expected end of input at byte 3"},
+      {"\"a", "invalid string: missing closing quote; last read: '\"a' at byte 2"},
+      {"\"a\nb\"",
+       "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; last "
+       "read: '\"a<U+000A>' at byte 2"},
+      {"\"\\x\"",
+       "invalid string: forbidden character after backslash; last read: '\"\\x' at byte 2"},
+      {"\"\\u12g4\"",
+       "invalid string: '\\u' must be followed by 4 hex digits; last read: '\"\\u12g' at byte 5"},
+      {"\"\\u12",
+       "invalid string: '\\u' must be followed by 4 hex digits; last read: '\"\\u12' at byte 5"},
+      {"\"\\ud800z\"",
+       "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF; last read: "
+       "'\"\\ud800z' at byte 7"},
+      {"\"\\udc00\"",
+       "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF; last read: "
+       "'\"\\udc00' at byte 6"},
+      // Bytes that are not UTF-8 are shown escaped, as any outside text is.
+      {"\"a\xFF\"", "invalid string: ill-formed UTF-8 byte; last read: '\"a\\xFF' at byte 2"},
+      {"01", "unexpected number literal; expected end of input at byte 1"},
+      {"1.", "invalid number; expected digit after '.'; last read: '1.' at byte 2"},
+      {"1e+", "invalid number; expected digit after exponent sign; last read: '1e+' at byte 3"},
+      {"-", "invalid number; expected digit after '-'; last read: '-' at byte 1"},
+      {"1e400", "number overflow parsing '1e400' at byte 4"},
+      {"tru", "invalid literal; last read: 'tru' at byte 3"},
       {std::string(65, '[') + std::string(65, ']'), "nesting deeper than 64 at byte 64"},
       {Nested("{\"a\": ", 65, "}"), "nesting deeper than 64 at byte 384"},
       {Nested("[{\"a\": ", 33, "}]"), "nesting deeper than 64 at byte 224"},

@@ -1,9 +1,10 @@
 # The zip for Windows users holds, under one folder named for the version, the library,
-# plugin-host, the contract's headers, the examples, the CMake package and README.txt, and nothing
-# else. Unpacked, README.txt's commands work as written: those for a POSIX shell run through sh
-# (with wine before each program and the zip's own toolchain file for CMake, as it says for Linux),
-# those for cmd through Wine's cmd; and the examples' CMakeLists.txt build against the zip's own
-# package, their tests run by ctest under the Wine that toolchain file finds.
+# plugin-host, the contract's headers, the examples, the CMake package, README.txt and the notice of
+# what plugin-host has compiled in, and nothing else. Unpacked, README.txt's commands work as
+# written: those for a POSIX shell run through sh (with wine before each program and the zip's own
+# toolchain file for CMake, as it says for Linux), those for cmd through Wine's cmd; and the
+# examples' CMakeLists.txt build against the zip's own package, their tests run by ctest under the
+# Wine that toolchain file finds.
 #   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/c_host/output.cmake)
@@ -49,7 +50,7 @@ set(expected
     lib/cmake/Quorbelix/QuorbelixHostCheckTest.cmake
     lib/cmake/Quorbelix/mingw-w64-i686.cmake
     lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
-    plugin-host.exe share/pkgconfig/quorbelix.pc)
+    plugin-host.exe share/pkgconfig/quorbelix.pc third-party-notices.txt)
 list(TRANSFORM expected PREPEND "${PACKAGE_FOLDER}/")
 list(SORT expected)
 if(NOT entries STREQUAL expected)

@@ -1,6 +1,10 @@
 #include "text_formats/json_reader.h"
 
-#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "text_formats/escaped_text.h"
 
 namespace quorbelix::text_formats {
 
@@ -18,234 +22,128 @@ const std::string* JsonValue::StringMember(std::string_view name) const {
 
 namespace {
 
-void AppendUtf8(std::uint32_t code, std::string* out) {
-  if (code < 0x80) {
-    *out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | code >> 6);
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out += static_cast<char>(0xE0 | code >> 12);
-    *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | code >> 18);
-    *out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-class Parser {
+// The text's bytes as the parser takes them, one at a time, each taken noted in `*taken`: the SAX
+// events carry no position, and a bound is refused at the byte where it was passed.
+class CountingIterator {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
 
-  bool Document(JsonValue* value) {
-    if (!Value(value, 0)) return false;
-    SkipBlanks();
-    return at_ == text_.size() || Wrong("text after the document");
+  CountingIterator(const char* at, std::size_t* taken) : at_(at), taken_(taken) {}
+  reference operator*() const { return *at_; }
+  CountingIterator& operator++() {
+    ++at_;
+    ++*taken_;
+    return *this;
   }
+  bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+  bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
+
+ private:
+  const char* at_;
+  std::size_t* taken_;
+};
+
+// Builds the values from the parser's events, within the bounds. Each open array or object is
+// the last value of the one around it, which takes no other value while it is open, so the
+// pointers to the open ones stay valid.
+class ValueBuilder final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  ValueBuilder(JsonValue* root, const std::size_t* taken) : root_(root), taken_(taken) {}
 
   const std::string& error() const { return error_; }
 
+  bool null() override { return Add(JsonValue::Kind::kNull) != nullptr; }
+  bool boolean(bool truth) override {
+    JsonValue* const value = Add(JsonValue::Kind::kBoolean);
+    if (value != nullptr) value->boolean = truth;
+    return value != nullptr;
+  }
+  bool number_integer(number_integer_t number) override {
+    return Number(static_cast<double>(number));
+  }
+  bool number_unsigned(number_unsigned_t number) override {
+    return Number(static_cast<double>(number));
+  }
+  bool number_float(number_float_t number, const string_t&) override { return Number(number); }
+  bool string(string_t& text) override {
+    JsonValue* const value = Add(JsonValue::Kind::kString);
+    if (value != nullptr) value->text = std::move(text);
+    return value != nullptr;
+  }
+  // Only the binary formats have these.
+  bool binary(binary_t&) override { return Wrong("binary data"); }
+  bool start_object(std::size_t) override { return Open(JsonValue::Kind::kObject); }
+  bool key(string_t& name) override {
+    name_ = std::move(name);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(JsonValue::Kind::kArray); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& exception) override {
+    // The library's words without its prefixes ("[json.exception.parse_error.101] parse error at
+    // line 1, column 6: syntax error while parsing object separator - "), at the byte it names
+    // (counted from 1).
+    std::string what = exception.what();
+    const auto drop = [&what](const char* starting, const char* through) {
+      const std::size_t end = what.find(through);
+      if (what.rfind(starting, 0) == 0 && end != std::string::npos)
+        what.erase(0, end + std::strlen(through));
+    };
+    drop("[json.exception.", "] ");
+    drop("parse error", ": ");
+    drop("syntax error while parsing ", " - ");
+    return Wrong(what, position > 0 ? position - 1 : 0);
+  }
+
  private:
-  bool Wrong(const std::string& what) {
-    if (error_.empty()) error_ = what + " at byte " + std::to_string(at_);
+  // The byte last taken: the one that opened an array or object, or ended a value.
+  std::size_t At() const { return *taken_ > 0 ? *taken_ - 1 : 0; }
+  bool Wrong(const std::string& what) { return Wrong(what, At()); }
+  bool Wrong(const std::string& what, std::size_t at) {
+    if (error_.empty()) error_ = EscapeForDisplay(what) + " at byte " + std::to_string(at);
     return false;
   }
-
-  void SkipBlanks() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
-      ++at_;
-  }
-
-  bool Literal(std::string_view word) {
-    if (text_.substr(at_, word.size()) != word) return Wrong("an unknown word");
-    at_ += word.size();
-    return true;
-  }
-
-  bool Value(JsonValue* value, int depth) {
+  JsonValue* Add(JsonValue::Kind kind) {
     if (++values_ > kMostJsonValues) {
-      return Wrong("more than " + std::to_string(kMostJsonValues) + " values");
+      Wrong("more than " + std::to_string(kMostJsonValues) + " values");
+      return nullptr;
     }
-    SkipBlanks();
-    if (at_ == text_.size()) return Wrong("the document ends where a value was due");
-    switch (text_[at_]) {
-      case '{':
-        value->kind = JsonValue::Kind::kObject;
-        return Object(value, depth + 1);
-      case '[':
-        value->kind = JsonValue::Kind::kArray;
-        return Array(value, depth + 1);
-      case '"':
-        value->kind = JsonValue::Kind::kString;
-        return String(&value->text);
-      case 't':
-        value->kind = JsonValue::Kind::kBoolean;
-        value->boolean = true;
-        return Literal("true");
-      case 'f':
-        value->kind = JsonValue::Kind::kBoolean;
-        return Literal("false");
-      case 'n':
-        return Literal("null");
-      default:
-        value->kind = JsonValue::Kind::kNumber;
-        return Number(&value->text);
+    JsonValue* value = root_;
+    if (!open_.empty() && open_.back()->kind == JsonValue::Kind::kArray) {
+      value = &open_.back()->items.emplace_back();
+    } else if (!open_.empty()) {
+      value = &open_.back()->members.emplace_back(std::move(name_), JsonValue()).second;
     }
+    value->kind = kind;
+    return value;
   }
-
-  bool Object(JsonValue* value, int depth) {
-    if (depth > kMostJsonDepth)
+  bool Number(double number) {
+    JsonValue* const value = Add(JsonValue::Kind::kNumber);
+    if (value != nullptr) value->number = number;
+    return value != nullptr;
+  }
+  bool Open(JsonValue::Kind kind) {
+    if (open_.size() == static_cast<std::size_t>(kMostJsonDepth))
       return Wrong("nesting deeper than " + std::to_string(kMostJsonDepth));
-    ++at_;
-    SkipBlanks();
-    if (at_ < text_.size() && text_[at_] == '}') return ++at_, true;
-    for (;;) {
-      SkipBlanks();
-      if (at_ == text_.size() || text_[at_] != '"') return Wrong("a member's name was due");
-      std::pair<std::string, JsonValue> member;
-      if (!String(&member.first)) return false;
-      SkipBlanks();
-      if (at_ == text_.size() || text_[at_] != ':') return Wrong("':' was due");
-      ++at_;
-      if (!Value(&member.second, depth)) return false;
-      value->members.push_back(std::move(member));
-      SkipBlanks();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-      } else if (at_ < text_.size() && text_[at_] == '}') {
-        return ++at_, true;
-      } else {
-        return Wrong("',' or '}' was due");
-      }
-    }
+    JsonValue* const value = Add(kind);
+    if (value != nullptr) open_.push_back(value);
+    return value != nullptr;
   }
-
-  bool Array(JsonValue* value, int depth) {
-    if (depth > kMostJsonDepth)
-      return Wrong("nesting deeper than " + std::to_string(kMostJsonDepth));
-    ++at_;
-    SkipBlanks();
-    if (at_ < text_.size() && text_[at_] == ']') return ++at_, true;
-    for (;;) {
-      value->items.emplace_back();
-      if (!Value(&value->items.back(), depth)) return false;
-      SkipBlanks();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-      } else if (at_ < text_.size() && text_[at_] == ']') {
-        return ++at_, true;
-      } else {
-        return Wrong("',' or ']' was due");
-      }
-    }
-  }
-
-  // Four hexadecimal digits after "\u".
-  bool Hex4(std::uint32_t* code) {
-    if (text_.size() - at_ < 4) return Wrong("a \\u escape cut short");
-    *code = 0;
-    for (int digit = 0; digit < 4; ++digit) {
-      const char c = text_[at_++];
-      const int nibble = c >= '0' && c <= '9'   ? c - '0'
-                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                : -1;
-      if (nibble < 0) return Wrong("a \\u escape with a character that is no hexadecimal digit");
-      *code = *code << 4 | static_cast<std::uint32_t>(nibble);
-    }
+  bool Close() {
+    open_.pop_back();
     return true;
   }
 
-  bool String(std::string* out) {
-    ++at_;
-    for (;;) {
-      if (at_ == text_.size()) return Wrong("a string without its closing quote");
-      const char c = text_[at_++];
-      if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return Wrong("a control character in a string");
-      if (c != '\\') {
-        *out += c;
-        continue;
-      }
-      if (at_ == text_.size()) return Wrong("a string without its closing quote");
-      const char escaped = text_[at_++];
-      switch (escaped) {
-        case '"':
-        case '\\':
-        case '/':
-          *out += escaped;
-          break;
-        case 'b':
-          *out += '\b';
-          break;
-        case 'f':
-          *out += '\f';
-          break;
-        case 'n':
-          *out += '\n';
-          break;
-        case 'r':
-          *out += '\r';
-          break;
-        case 't':
-          *out += '\t';
-          break;
-        case 'u': {
-          std::uint32_t code = 0;
-          if (!Hex4(&code)) return false;
-          if (code >= 0xD800 && code < 0xDC00 && text_.substr(at_, 2) == "\\u") {
-            const std::size_t pairAt = at_;
-            at_ += 2;
-            std::uint32_t low = 0;
-            if (!Hex4(&low)) return false;
-            if (low >= 0xDC00 && low < 0xE000) {
-              code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-              at_ = pairAt;  // not a pair: the next escape is read on its own
-            }
-          }
-          AppendUtf8(code >= 0xD800 && code < 0xE000 ? 0xFFFD : code, out);
-          break;
-        }
-        default:
-          return Wrong("an unknown escape in a string");
-      }
-    }
-  }
-
-  // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, kept as written.
-  bool Number(std::string* out) {
-    const std::size_t start = at_;
-    auto digits = [this] {
-      const std::size_t first = at_;
-      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
-      return at_ > first;
-    };
-    if (at_ < text_.size() && text_[at_] == '-') ++at_;
-    if (at_ < text_.size() && text_[at_] == '0') {
-      ++at_;
-    } else if (!digits()) {
-      return Wrong("a value was due");
-    }
-    if (at_ < text_.size() && text_[at_] == '.') {
-      ++at_;
-      if (!digits()) return Wrong("a fraction without digits");
-    }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-      ++at_;
-      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-      if (!digits()) return Wrong("an exponent without digits");
-    }
-    *out = std::string(text_.substr(start, at_ - start));
-    return true;
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
+  JsonValue* root_;
+  const std::size_t* taken_;
+  std::vector<JsonValue*> open_;
+  std::string name_;
   std::size_t values_ = 0;
   std::string error_;
 };
@@ -253,10 +151,13 @@ class Parser {
 }  // namespace
 
 bool ParseJson(std::string_view text, JsonValue* value, std::string* error) {
-  Parser parser(text);
   *value = JsonValue();
-  if (parser.Document(value)) return true;
-  *error = parser.error();
+  std::size_t taken = 0;
+  ValueBuilder builder(value, &taken);
+  const CountingIterator first(text.data(), &taken);
+  const CountingIterator last(text.data() + text.size(), &taken);
+  if (nlohmann::json::sax_parse(first, last, &builder)) return true;
+  *error = builder.error();
   return false;
 }
 

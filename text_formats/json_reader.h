@@ -1,6 +1,8 @@
 // Reading a JSON document (RFC 8259) into values, for reports that another program wrote: the host
 // checker's report file, read back by `plugin-host host-report`. The input is not trusted: the
-// nesting is bounded, and the reading takes time and memory in proportion to the text.
+// nesting and the count of values are bounded, and the reading takes time and memory in proportion
+// to the text. The grammar, the UTF-8 and the escapes are nlohmann/json's to judge (its SAX
+// parser, which keeps no stack of its own beyond these bounds); this builds the values.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,8 @@ struct JsonValue {
   enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   bool boolean = false;
-  std::string text;              // a string, as UTF-8; a number as written
+  double number = 0;             // a number's value, to the nearest double
+  std::string text;              // a string, as UTF-8
   std::vector<JsonValue> items;  // an array's
   std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
 
@@ -31,7 +34,8 @@ struct JsonValue {
 };
 
 // The whole of `text` as one value. Returns false with `*error` saying what was wrong and at which
-// byte. A \u escape of a lone surrogate becomes U+FFFD; bytes of a string are kept as they are.
+// byte, escaped for display. Bytes that are not UTF-8, and a \u escape of a lone surrogate, are
+// refused; a number beyond a double's range too.
 bool ParseJson(std::string_view text, JsonValue* value, std::string* error);
 
 }  // namespace quorbelix::text_formats
