@@ -8,7 +8,14 @@
 #   cmake -DNM=... [-DOBJDUMP=...] -P this file -- the link command...
 # nm lists an ELF library's dynamic symbols (the exports), its symbol table (where the names a
 # version script hid still stand) and the objects' symbols; objdump -p a DLL's export table.
+#
+# A symbol's name is taken whole, whatever it holds (blanks, a ';'), and compared exactly: a
+# library exporting 'InitializePlugin;x' or 'GetCppObject junk' does not export InitializePlugin or
+# GetCppObject. In the lists below each ';' of a name stands as the character `separator` holds,
+# so that CMake keeps the name one entry; the messages show it as ';' again. (A name holding a line
+# break is beyond it: nm and objdump print that as two lines.)
 cmake_minimum_required(VERSION 3.25)
+string(ASCII 1 separator)
 set(wanted InitializePlugin UninitializePlugin ServiceStart ServiceStop GetPluginInfo GetCppObject)
 
 set(command "")
@@ -36,18 +43,32 @@ foreach(argument IN LISTS command)
 endforeach()
 get_filename_component(file_name "${library}" NAME)
 
-# The names of the symbols `nm` lists with these options, their version (after @@) left off.
+# The lines of `text`, each ';' in them replaced by `separator`.
+function(listing_lines text out)
+  string(REPLACE ";" "${separator}" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# The names of the symbols `nm` lists with these options, their default version (after @@) left
+# off. Each line of `nm -P` is "NAME TYPE VALUE [SIZE]", so the name is all before the last three
+# fields, blanks and all.
 function(nm_names out)
   execute_process(COMMAND "${NM}" ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE listing
                   ERROR_QUIET)
   set(names "")
   if(status EQUAL 0)
-    string(REGEX MATCHALL "(^|\n)[^ \n]+" names "${listing}")
-    list(TRANSFORM names STRIP)
-    list(TRANSFORM names REPLACE "@@.*$" "")
+    listing_lines("${listing}" lines)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^(.+) [^ ] [0-9A-Fa-f]* [0-9A-Fa-f]*$")
+        string(REGEX REPLACE "@@[^@]+$" "" name "${CMAKE_MATCH_1}")
+        list(APPEND names "${name}")
+      endif()
+    endforeach()
   endif()
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
+
 
 # `name` is a C++ compiler's name for a function called `plain` (GCC's and Clang's _Z16..., in a
 # scope _ZN...16...E, MSVC's ?...@), `plain` decorated (_plain, plain@4, _plain@4), or neither.
@@ -89,6 +110,7 @@ function(cpp_names_note missing defined holder out)
   endif()
   if(note)
     string(APPEND note "declare the six extern \"C\" (docs/writing-a-plugin.md)")
+    string(REPLACE "${separator}" ";" note "${note}")
   endif()
   set(${out} "${note}" PARENT_SCOPE)
 endfunction()
@@ -119,7 +141,7 @@ if(OBJDUMP)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} cannot read ${library}")
   endif()
-  string(REPLACE "\n" ";" lines "${listing}")
+  listing_lines("${listing}" lines)
   set(exported "")
   set(in_names OFF)
   foreach(line IN LISTS lines)
@@ -159,6 +181,7 @@ if(missing)
 endif()
 if(beside)
   list(JOIN beside ", " listed)
+  string(REPLACE "${separator}" ";" listed "${listed}")
   message(WARNING "${file_name}: the library also exports ${listed}: a host looks for the plain "
                   "names alone; export each function once, by its plain name (a function marked "
                   "__declspec(dllexport) and listed in a module-definition file leaves under both)")
