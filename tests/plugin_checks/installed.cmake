@@ -5,13 +5,16 @@
 # extern "C" does not build: quorbelix_add_plugin()'s export check fails the build, naming the C++
 # names and saying extern "C", and leaves no library behind. On Windows, the plugin with its six
 # marked __declspec(dllexport) too builds, with a warning naming the decorated names.
-#   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b
+# The checks' tests each have a time-out, 300 s unless given; the same plugin stuck in its Sort fails
+# by the one given.
+#   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DCTEST=...
 #   [-DTOOLCHAIN_FILE=...]
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(project "${WORK_DIRECTORY}/project")
 set(plugin_source "${SOURCE_DIRECTORY}/tests/plugin_checks/plugin_from_the_docs.cpp")
 include(${CMAKE_CURRENT_LIST_DIR}/../installed_prefix.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../time_outs.cmake)
 run("configuring tests/plugin_checks" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}/tests/plugin_checks"
     -B "${project}" -G Ninja ${configure} -DPLUGIN_SOURCE=${plugin_source})
 run("building tests/plugin_checks" "${CMAKE_COMMAND}" --build "${project}")
@@ -22,10 +25,14 @@ run("building tests/plugin_checks" "${CMAKE_COMMAND}" --build "${project}")
 file(READ "${plugin_source}" source)
 function(build_variant name from to expect_status)
   string(REPLACE "${from}" "${to}" variant "${source}")
+  if(variant STREQUAL source)
+    message(FATAL_ERROR "${plugin_source} no longer holds '${from}'")
+  endif()
   file(WRITE "${WORK_DIRECTORY}/${name}.cpp" "${variant}")
+  # More options for the project after the four.
   run("configuring tests/plugin_checks ${name}" "${CMAKE_COMMAND}"
       -S "${SOURCE_DIRECTORY}/tests/plugin_checks" -B "${WORK_DIRECTORY}/${name}" -G Ninja
-      ${configure} -DPLUGIN_SOURCE=${WORK_DIRECTORY}/${name}.cpp)
+      ${configure} -DPLUGIN_SOURCE=${WORK_DIRECTORY}/${name}.cpp ${ARGN})
   execute_process(COMMAND "${CMAKE_COMMAND}" --build "${WORK_DIRECTORY}/${name}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL expect_status)
@@ -53,6 +60,36 @@ if(TOOLCHAIN_FILE)
   endif()
 endif()
 
+# The same plugin stuck in its Sort, checked with the validator's own --timeout out of reach: the
+# sort group's test fails by the TIMEOUT given to quorbelix_add_plugin_checks, and no check's
+# process outlives it.
+build_variant(hangs_in_sort "    if (values == nullptr || count < 0) count = 0;\n"
+              "    for (volatile bool forever = true; forever;) {\n    }\n    if (values == nullptr || count < 0) count = 0;\n"
+              0 -DCHECK_TIMEOUT=5 -DCHECK_ARGUMENTS=--timeout=86400)
+quorbelix_check_time_outs("${WORK_DIRECTORY}/hangs_in_sort" "${CTEST}")
+if(NOT "checked_plugin.check.sort=5" IN_LIST time_outs)
+  message(FATAL_ERROR "quorbelix_add_plugin_checks(... TIMEOUT 5) gave the time-outs ${time_outs}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E chdir "${WORK_DIRECTORY}/hangs_in_sort"
+                        "${CTEST}" -R "^checked_plugin[.]check[.]sort$"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(status EQUAL 0 OR NOT out MATCHES "checked_plugin[.]check[.]sort [.]+[*][*][*]Timeout")
+  message(FATAL_ERROR "the check of a plugin stuck in its Sort did not fail by its time-out of "
+                      "5 s (status ${status}):\n${out}${err}")
+endif()
+# Ending the checks' processes is not instant under Wine.
+foreach(attempt RANGE 50)
+  execute_process(COMMAND pgrep -f "hangs_in_sort.checked_plugin" OUTPUT_VARIABLE left
+                  RESULT_VARIABLE none_left)
+  if(NOT none_left EQUAL 0)
+    break()
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 0.2)
+endforeach()
+if(none_left EQUAL 0)
+  message(FATAL_ERROR "processes of the timed-out check outlived it:\n${left}")
+endif()
+
 # The groups the installed validator lists, each a test.
 # Where the install puts programs differs by system (bin/, or the prefix itself for the zip).
 file(GLOB_RECURSE validator "${prefix}/plugin-host" "${prefix}/plugin-host.exe")
@@ -66,7 +103,7 @@ foreach(line IN LISTS lines)
     endif()
   endif()
 endforeach()
-run("listing the project's tests" "${CMAKE_COMMAND}" -E chdir "${project}" ctest -N)
+run("listing the project's tests" "${CMAKE_COMMAND}" -E chdir "${project}" "${CTEST}" -N)
 string(REGEX MATCHALL "checked_plugin\\.check\\.[a-z-]+" registered "${run_output}")
 list(TRANSFORM groups PREPEND "checked_plugin.check.")
 if(NOT registered STREQUAL groups)
@@ -74,7 +111,15 @@ if(NOT registered STREQUAL groups)
                       "groups give '${groups}'")
 endif()
 
-run("the project's tests" "${CMAKE_COMMAND}" -E chdir "${project}" ctest --output-on-failure)
+# Each with a time-out of its own, 300 s when not given.
+quorbelix_check_time_outs("${project}" "${CTEST}")
+list(TRANSFORM registered APPEND "=300" OUTPUT_VARIABLE expected_time_outs)
+if(NOT time_outs STREQUAL expected_time_outs)
+  message(FATAL_ERROR "quorbelix_add_plugin_checks gave the time-outs '${time_outs}', expected "
+                      "'${expected_time_outs}'")
+endif()
+
+run("the project's tests" "${CMAKE_COMMAND}" -E chdir "${project}" "${CTEST}" --output-on-failure)
 foreach(test IN LISTS registered)
   if(NOT run_output MATCHES "${test} [.]+ +Passed")
     message(FATAL_ERROR "${test} did not pass:\n${run_output}")
