@@ -10,7 +10,7 @@
 # registers plugin-host check on it as CTest tests, and quorbelix_add_host_checks(NAME name
 # COMMAND ... [TIMEOUT s]), which registers a host run under the host checker as one
 # (QuorbelixChecks.cmake says how). Beside this file, mingw-w64-i686.cmake is a toolchain file for
-# a 32-bit Windows build from Linux.
+# a 32-bit Windows build from Linux, whose tests run under Wine through wine_run.sh.
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixTargets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixPlugin.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/QuorbelixChecks.cmake")

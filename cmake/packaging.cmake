@@ -65,7 +65,7 @@ endif()
 # find_package(Quorbelix CONFIG): Quorbelix::headers, Quorbelix::hosting, Quorbelix::plugin,
 # Quorbelix::host-check, Quorbelix::plugin-host. The version file also turns away a build for
 # another pointer size. Beside it the MinGW-w64 toolchain file, for a Windows build of one's own
-# from Linux.
+# from Linux, and the script it runs the Windows programs under Wine with.
 include(CMakePackageConfigHelpers)
 set(quorbelix_package_directory ${quorbelix_library_directory}/cmake/Quorbelix)
 install(EXPORT QuorbelixTargets NAMESPACE Quorbelix:: DESTINATION ${quorbelix_package_directory}
@@ -77,6 +77,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixChecks.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixExportCheck.cmake
               ${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-w64-i686.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/toolchains/wine_run.sh
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixHostCheckTest.cmake
               ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
         DESTINATION ${quorbelix_package_directory} COMPONENT development)

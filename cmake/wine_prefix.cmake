@@ -23,13 +23,13 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   # going nowhere, and kept for 60 s past its last program; the cleanup ends it. A session begun by
   # a test would hold that test's output open, and so keep ctest waiting for the test, as long as
   # any other test kept the session going: to its time-out on a busy run.
-  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
-  get_filename_component(wine_folder ${wine} DIRECTORY)
-  find_program(QUORBELIX_WINESERVER wineserver HINTS ${wine_folder})
+  # The toolchain file's emulator (wine_run.sh) begins it too, for any program that finds none.
+  find_program(QUORBELIX_WINESERVER wineserver)
   if(QUORBELIX_WINESERVER)
     add_test(NAME wine_prefix
              COMMAND sh -c [["$1" -p60 </dev/null >/dev/null 2>&1
-                            "$2" wineboot --init </dev/null >/dev/null 2>wine_prefix.log ||
+                            shift
+                            "$@" wineboot --init </dev/null >/dev/null 2>wine_prefix.log ||
                               { status=$?; cat wine_prefix.log; exit $status; }]]
                      sh ${QUORBELIX_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
     # A session already over (no program for 60 s) is no failure.

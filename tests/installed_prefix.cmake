@@ -19,6 +19,11 @@ if(TOOLCHAIN_FILE)
   # packages in the target's own tree only; a package elsewhere is named.
   set(configure -DCMAKE_TOOLCHAIN_FILE=${prefix}/lib/cmake/Quorbelix/mingw-w64-i686.cmake
                 -DQuorbelix_DIR=${prefix}/lib/cmake/Quorbelix)
+  # Its programs run in the suite's Wine prefix, whose session is running, rather than in one of
+  # the project's own made for the one run (package_contents tries that, as README.txt has it).
+  if(DEFINED ENV{WINEPREFIX})
+    list(APPEND configure -DQUORBELIX_WINE_PREFIX=$ENV{WINEPREFIX})
+  endif()
 else()
   set(configure -DCMAKE_PREFIX_PATH=${prefix})
 endif()

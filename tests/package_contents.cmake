@@ -4,8 +4,10 @@
 # written: those for a POSIX shell run through sh (with wine before each program and the zip's own
 # toolchain file for CMake, as it says for Linux), those for cmd through Wine's cmd; and the
 # examples' CMakeLists.txt build against the zip's own package, their tests run by ctest under the
-# Wine that toolchain file finds.
+# Wine that toolchain file finds: each project's in a Wine prefix of its build folder's own,
+# whatever WINEPREFIX says, its session still running when ctest is done, and ~/.wine left alone.
 #   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
+#   -DWINESERVER=...
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/c_host/output.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/hosting/cpp_host.cmake)
@@ -48,7 +50,7 @@ set(expected
     lib/cmake/Quorbelix/QuorbelixConfigVersion.cmake lib/cmake/Quorbelix/QuorbelixPlugin.cmake
     lib/cmake/Quorbelix/QuorbelixChecks.cmake lib/cmake/Quorbelix/QuorbelixExportCheck.cmake
     lib/cmake/Quorbelix/QuorbelixHostCheckTest.cmake
-    lib/cmake/Quorbelix/mingw-w64-i686.cmake
+    lib/cmake/Quorbelix/mingw-w64-i686.cmake lib/cmake/Quorbelix/wine_run.sh
     lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
     plugin-host.exe share/pkgconfig/quorbelix.pc third-party-notices.txt)
 list(TRANSFORM expected PREPEND "${PACKAGE_FOLDER}/")
@@ -116,12 +118,44 @@ quorbelix_check_c_host_output("${folder}/c_host.exe" "${folder}/Quorbelix.dll" "
 quorbelix_check_cpp_host("${folder}/cpp_host.exe" "${folder}/Quorbelix.dll"
                          "${folder}/QuorbelixHostCheck.dll" "${EMULATOR}" ON "${WORK_DIRECTORY}/cpp_run")
 # The examples' own tests, in the build folders README.txt's CMake lines made: the host on the zip's
-# DLL, plugin-host check on the plugin.
+# DLL, plugin-host check on the plugin. Each project's tests run in the Wine prefix of its own build
+# folder, with another named by WINEPREFIX and a home of their own, which both stay untouched.
+set(home "${WORK_DIRECTORY}/home")
+set(elsewhere "${WORK_DIRECTORY}/elsewhere")
+file(MAKE_DIRECTORY "${home}")
+set(prefixes "")
 foreach(example c_host cpp_host c_plugin cpp_plugin)
   string(REPLACE "_" "-" folder_name "build-${example}")
   run("examples/${example}'s own test from the zip" IN "${folder}/${folder_name}"
-      COMMAND ctest --output-on-failure --no-tests=error)
+      COMMAND "${CMAKE_COMMAND}" -E env "HOME=${home}" "WINEPREFIX=${elsewhere}"
+              ctest --output-on-failure --no-tests=error)
+  list(APPEND prefixes "${folder}/${folder_name}/wine-prefix")
 endforeach()
+# Wine's server left to itself ends 3 s after the last program of its session; the kit's is kept for
+# 60 s.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 4)
+set(problems "")
+foreach(wine_prefix IN LISTS prefixes)
+  if(NOT IS_DIRECTORY "${wine_prefix}/drive_c")
+    string(APPEND problems "no Wine prefix was made at ${wine_prefix}\n")
+  endif()
+  # wineserver -k0 signals the prefix's server with 0, which only asks whether it runs (status 0),
+  # and starts none; then the server is ended, and waited for.
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "WINEPREFIX=${wine_prefix}" sh -c
+                          [["$1" -k0 </dev/null >/dev/null 2>&1]] sh "${WINESERVER}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    string(APPEND problems "the session of ${wine_prefix} was not kept\n")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "WINEPREFIX=${wine_prefix}" sh -c
+                          [["$1" -k; "$1" -w]] sh "${WINESERVER}")
+endforeach()
+if(EXISTS "${home}/.wine" OR EXISTS "${elsewhere}")
+  string(APPEND problems "the examples' tests wrote ${home}/.wine or ${elsewhere}\n")
+endif()
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()
 # The lines that run a program in cmd, through Wine's cmd; the compilers' lines are the POSIX ones,
 # and CMake's are but for the current folder's name.
 foreach(command IN LISTS cmd_commands)

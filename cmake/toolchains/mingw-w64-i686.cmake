@@ -28,8 +28,18 @@ set(CMAKE_CXX_COMPILER ${QUORBELIX_MINGW_CXX_COMPILER})
 set(CMAKE_RC_COMPILER ${QUORBELIX_MINGW_RC_COMPILER})
 
 # ctest, and every test CMake registers (quorbelix_add_plugin_checks()'s too), runs the Windows
-# programs through Wine when it is here; without it they build all the same.
+# programs through Wine when it is here; without it they build all the same. They run in a Wine
+# prefix of the build tree's own, QUORBELIX_WINE_PREFIX (wine-prefix at the top of the build
+# tree), whatever WINEPREFIX says, with its session kept between them: wine_run.sh, beside this
+# file, says how.
 find_program(QUORBELIX_WINE wine)
-if(QUORBELIX_WINE)
+get_filename_component(quorbelix_wine_folder "${QUORBELIX_WINE}" DIRECTORY)
+find_program(QUORBELIX_WINESERVER wineserver HINTS "${quorbelix_wine_folder}")
+if(QUORBELIX_WINE AND QUORBELIX_WINESERVER)
+  set(QUORBELIX_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH
+      "The Wine prefix the build's Windows programs run in")
+  set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh "${CMAKE_CURRENT_LIST_DIR}/wine_run.sh"
+      "${QUORBELIX_WINE_PREFIX}" "${QUORBELIX_WINE}" "${QUORBELIX_WINESERVER}")
+elseif(QUORBELIX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORBELIX_WINE})
 endif()
