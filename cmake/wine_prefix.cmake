@@ -35,12 +35,13 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
     # A session already over (no program for 60 s) is no failure.
     add_test(NAME wine_session_end COMMAND sh -c [["$1" -k; exit 0]] sh ${QUORBELIX_WINESERVER})
     set_tests_properties(wine_session_end PROPERTIES
-      FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
+      FIXTURES_CLEANUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}" TIMEOUT 60)
   else()
     add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
   endif()
+  # A new prefix takes seconds to make, many more on a loaded machine.
   set_tests_properties(wine_prefix PROPERTIES
-    FIXTURES_SETUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}")
+    FIXTURES_SETUP wine_prefix ENVIRONMENT "${quorbelix_wine_environment}" TIMEOUT 300)
 endif()
 
 function(quorbelix_tests_use_wine_prefix)

@@ -4,13 +4,15 @@
 # written: those for a POSIX shell run through sh (with wine before each program and the zip's own
 # toolchain file for CMake, as it says for Linux), those for cmd through Wine's cmd; and the
 # examples' CMakeLists.txt build against the zip's own package, their tests run by ctest under the
-# Wine that toolchain file finds: each project's in a Wine prefix of its build folder's own,
-# whatever WINEPREFIX says, its session still running when ctest is done, and ~/.wine left alone.
+# Wine that toolchain file finds: each test with a time-out of its own, each project's in a Wine
+# prefix of its build folder's own, whatever WINEPREFIX says, its session still running when ctest
+# is done, and ~/.wine left alone.
 #   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
-#   -DWINESERVER=...
+#   -DCTEST=... -DWINESERVER=...
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/c_host/output.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/hosting/cpp_host.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/time_outs.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE "${WORK_DIRECTORY}")
 
@@ -126,9 +128,10 @@ file(MAKE_DIRECTORY "${home}")
 set(prefixes "")
 foreach(example c_host cpp_host c_plugin cpp_plugin)
   string(REPLACE "_" "-" folder_name "build-${example}")
+  quorbelix_check_time_outs("${folder}/${folder_name}" "${CTEST}")
   run("examples/${example}'s own test from the zip" IN "${folder}/${folder_name}"
       COMMAND "${CMAKE_COMMAND}" -E env "HOME=${home}" "WINEPREFIX=${elsewhere}"
-              ctest --output-on-failure --no-tests=error)
+              "${CTEST}" --output-on-failure --no-tests=error)
   list(APPEND prefixes "${folder}/${folder_name}/wine-prefix")
 endforeach()
 # Wine's server left to itself ends 3 s after the last program of its session; the kit's is kept for

@@ -4,14 +4,17 @@
 # then examples/cpp_host the same way, also with the installed host checker in the plugin's place;
 # then builds examples/c_plugin and examples/cpp_plugin the same way and runs their tests,
 # plugin-host check on each.
-# Natively it also compiles the C host with the flags quorbelix.pc gives.
+# Natively it also compiles the C host with the flags quorbelix.pc gives. Every example's test has
+# a time-out of its own.
 #   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DPLUGIN=path in the prefix
-#   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...] [-DC_COMPILER=... -DPKG_CONFIG=...]
+#   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...] -DCTEST=...
+#   [-DC_COMPILER=... -DPKG_CONFIG=...]
 include(${CMAKE_CURRENT_LIST_DIR}/output.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../hosting/cpp_host.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(project "${WORK_DIRECTORY}/c_host")
 include(${CMAKE_CURRENT_LIST_DIR}/../installed_prefix.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../time_outs.cmake)
 run("configuring examples/c_host" "${CMAKE_COMMAND}" -S "${SOURCE_DIRECTORY}/examples/c_host"
     -B "${project}" -G Ninja -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_C_FLAGS=-Wall -Wextra -pedantic -Werror" ${configure})
@@ -19,8 +22,9 @@ run("building examples/c_host" "${CMAKE_COMMAND}" --build "${project}")
 file(GLOB program "${project}/c_host" "${project}/c_host.exe")
 quorbelix_check_c_host_output("${program}" "${prefix}/${PLUGIN}" "${EMULATOR}" "${WINDOWS}"
                               "${WORK_DIRECTORY}/run")
+quorbelix_check_time_outs("${project}" "${CTEST}")
 run("examples/c_host's own test" "${CMAKE_COMMAND}" -E chdir "${project}"
-    ctest --output-on-failure --no-tests=error)
+    "${CTEST}" --output-on-failure --no-tests=error)
 # The C++ host on the package's hosting library, the same way; then with the installed host
 # checker in the plugin's place.
 set(cpp_project "${WORK_DIRECTORY}/cpp_host")
@@ -33,8 +37,9 @@ get_filename_component(plugin_directory "${prefix}/${PLUGIN}" DIRECTORY)
 file(GLOB checker "${plugin_directory}/QuorbelixHostCheck.*")
 quorbelix_check_cpp_host("${cpp_program}" "${prefix}/${PLUGIN}" "${checker}" "${EMULATOR}"
                          "${WINDOWS}" "${WORK_DIRECTORY}/cpp_run")
+quorbelix_check_time_outs("${cpp_project}" "${CTEST}")
 run("examples/cpp_host's own test" "${CMAKE_COMMAND}" -E chdir "${cpp_project}"
-    ctest --output-on-failure --no-tests=error)
+    "${CTEST}" --output-on-failure --no-tests=error)
 # The example plugins, built by the package's quorbelix_add_plugin(); the own test of each runs the
 # installed plugin-host check on it.
 foreach(example c_plugin cpp_plugin)
@@ -44,8 +49,9 @@ foreach(example c_plugin cpp_plugin)
       -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=-Wall -Wextra -pedantic -Werror"
       "-DCMAKE_CXX_FLAGS=-Wall -Wextra -pedantic -Werror" ${configure})
   run("building examples/${example}" "${CMAKE_COMMAND}" --build "${plugin_project}")
+  quorbelix_check_time_outs("${plugin_project}" "${CTEST}")
   run("examples/${example}'s own test" "${CMAKE_COMMAND}" -E chdir "${plugin_project}"
-      ctest --output-on-failure --no-tests=error)
+      "${CTEST}" --output-on-failure --no-tests=error)
   if(NOT run_output MATCHES "${example}.check [.]+ +Passed")
     message(FATAL_ERROR "examples/${example}'s own test did not run:\n${run_output}")
   endif()
