@@ -81,11 +81,25 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuorbelixConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuorbelixHostCheckTest.cmake
               ${PROJECT_BINARY_DIR}/QuorbelixConfigVersion.cmake
         DESTINATION ${quorbelix_package_directory} COMPONENT development)
-# pkg-config, for the headers alone; relative to the file's own place, so the prefix can move.
+# pkg-config: quorbelix for the headers, and quorbelix-hosting for the hosting library, its archive
+# and what it needs of the system beyond a C++ program's defaults (natively the dynamic loader's
+# library; MinGW's defaults hold all it imports). The headers' entry is the same for every system,
+# in share/; the archive's is this system's, in lib/. Each finds the prefix from its own place, so
+# the prefix can move.
 set(quorbelix_pc_directory ${quorbelix_data_directory}/pkgconfig)
 string(REGEX REPLACE "[^/]+" ".." quorbelix_pc_to_prefix ${quorbelix_pc_directory})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quorbelix.pc.in ${PROJECT_BINARY_DIR}/quorbelix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quorbelix.pc DESTINATION ${quorbelix_pc_directory}
+        COMPONENT development)
+set(quorbelix_hosting_pc_directory ${quorbelix_library_directory}/pkgconfig)
+string(REGEX REPLACE "[^/]+" ".." quorbelix_hosting_pc_to_prefix ${quorbelix_hosting_pc_directory})
+set(quorbelix_hosting_pc_libraries "")
+foreach(library IN LISTS CMAKE_DL_LIBS)
+  string(APPEND quorbelix_hosting_pc_libraries " -l${library}")
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/quorbelix-hosting.pc.in
+               ${PROJECT_BINARY_DIR}/quorbelix-hosting.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quorbelix-hosting.pc DESTINATION ${quorbelix_hosting_pc_directory}
         COMPONENT development)
 
 set(CPACK_PACKAGE_NAME Quorbelix)

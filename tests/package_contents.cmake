@@ -2,11 +2,11 @@
 # plugin-host, the contract's headers, the examples, the CMake package, README.txt and the notice of
 # what plugin-host has compiled in, and nothing else. Unpacked, README.txt's commands work as
 # written: those for a POSIX shell run through sh (with wine before each program and the zip's own
-# toolchain file for CMake, as it says for Linux), those for cmd through Wine's cmd; and the
-# examples' CMakeLists.txt build against the zip's own package, their tests run by ctest under the
-# Wine that toolchain file finds: each test with a time-out of its own, each project's in a Wine
-# prefix of its build folder's own, whatever WINEPREFIX says, its session still running when ctest
-# is done, and ~/.wine left alone.
+# toolchain file for CMake, as it says for Linux), those for cmd through Wine's cmd, and its
+# pkg-config lines through sh; and the examples' CMakeLists.txt build against the zip's own
+# package, their tests run by ctest under the Wine that toolchain file finds: each test with a
+# time-out of its own, each project's in a Wine prefix of its build folder's own, whatever
+# WINEPREFIX says, its session still running when ctest is done, and ~/.wine left alone.
 #   -DBUILD_DIRECTORY=... -DWORK_DIRECTORY=... -DEMULATOR=a|b -DPACKAGE_FOLDER=Quorbelix-1.0.0-win32
 #   -DCTEST=... -DWINESERVER=...
 cmake_minimum_required(VERSION 3.25)
@@ -54,7 +54,8 @@ set(expected
     lib/cmake/Quorbelix/QuorbelixHostCheckTest.cmake
     lib/cmake/Quorbelix/mingw-w64-i686.cmake lib/cmake/Quorbelix/wine_run.sh
     lib/cmake/Quorbelix/QuorbelixTargets-release.cmake lib/cmake/Quorbelix/QuorbelixTargets.cmake
-    plugin-host.exe share/pkgconfig/quorbelix.pc third-party-notices.txt)
+    lib/pkgconfig/quorbelix-hosting.pc plugin-host.exe share/pkgconfig/quorbelix.pc
+    third-party-notices.txt)
 list(TRANSFORM expected PREPEND "${PACKAGE_FOLDER}/")
 list(SORT expected)
 if(NOT entries STREQUAL expected)
@@ -66,14 +67,18 @@ file(MAKE_DIRECTORY "${unpacked}")
 run("unpacking ${packages}" IN "${unpacked}" COMMAND "${CMAKE_COMMAND}" -E tar xf "${packages}")
 set(folder "${unpacked}/${PACKAGE_FOLDER}")
 
-# README.txt's command lines for one shell: the indented lines after each "  in SHELL" line, up to
-# the next blank line.
+# README.txt's command lines for one shell: the indented lines after each "  in SHELL" line (or
+# "  HEADING"), up to the next blank line.
 file(STRINGS "${folder}/README.txt" readme)
 function(readme_commands shell out)
+  set(heading "in ${shell}")
+  if(ARGC GREATER 2)
+    set(heading "${ARGV2}")
+  endif()
   set(commands "")
   set(inside OFF)
   foreach(line IN LISTS readme)
-    if(line MATCHES "^  in ${shell}")
+    if(line MATCHES "^  ${heading}")
       set(inside ON)
     elseif(line STREQUAL "")
       set(inside OFF)
@@ -119,6 +124,23 @@ quorbelix_check_c_host_output("${folder}/c_host.exe" "${folder}/Quorbelix.dll" "
                               ON "${WORK_DIRECTORY}/run")
 quorbelix_check_cpp_host("${folder}/cpp_host.exe" "${folder}/Quorbelix.dll"
                          "${folder}/QuorbelixHostCheck.dll" "${EMULATOR}" ON "${WORK_DIRECTORY}/cpp_run")
+# The lines with pkg-config, in one shell, as they export PKG_CONFIG_PATH for the next: the C++
+# host built again, on the flags and libraries of the zip's quorbelix-hosting.pc, and run.
+readme_commands("" pkg_config_commands "with pkg-config, in a POSIX shell")
+list(LENGTH pkg_config_commands pkg_config_count)
+if(NOT pkg_config_count EQUAL 3)
+  message(FATAL_ERROR "README.txt gives ${pkg_config_count} lines with pkg-config, expected 3: "
+                      "'${pkg_config_commands}'")
+endif()
+list(TRANSFORM pkg_config_commands REPLACE "-pedantic " "-pedantic -Werror ")
+list(TRANSFORM pkg_config_commands REPLACE "^\\./" "${emulator_words} ./")
+list(JOIN pkg_config_commands " &&\n" pkg_config_script)
+file(REMOVE "${folder}/cpp_host.exe")
+run("README.txt's lines with pkg-config:\n${pkg_config_script}\n" IN "${folder}"
+    COMMAND sh -c "${pkg_config_script}")
+quorbelix_check_c_host_output("${folder}/cpp_host.exe" "${folder}/Quorbelix.dll" "${EMULATOR}" ON
+                              "${WORK_DIRECTORY}/pkg_config_run")
+
 # The examples' own tests, in the build folders README.txt's CMake lines made: the host on the zip's
 # DLL, plugin-host check on the plugin. Each project's tests run in the Wine prefix of its own build
 # folder, with another named by WINEPREFIX and a home of their own, which both stay untouched.

@@ -4,11 +4,11 @@
 # then examples/cpp_host the same way, also with the installed host checker in the plugin's place;
 # then builds examples/c_plugin and examples/cpp_plugin the same way and runs their tests,
 # plugin-host check on each.
-# Natively it also compiles the C host with the flags quorbelix.pc gives. Every example's test has
-# a time-out of its own.
+# With pkg-config it also compiles the C host with the flags quorbelix.pc gives, and builds the C++
+# host with quorbelix-hosting.pc's, and runs it. Every example's test has a time-out of its own.
 #   -DBUILD_DIRECTORY=... -DSOURCE_DIRECTORY=... -DWORK_DIRECTORY=... -DPLUGIN=path in the prefix
-#   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...] -DCTEST=...
-#   [-DC_COMPILER=... -DPKG_CONFIG=...]
+#   -DEMULATOR=a|b -DWINDOWS=ON|OFF [-DTOOLCHAIN_FILE=...]
+#   -DCTEST=... [-DPKG_CONFIG=... -DC_COMPILER=... -DCXX_COMPILER=...]
 include(${CMAKE_CURRENT_LIST_DIR}/output.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../hosting/cpp_host.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
@@ -57,11 +57,30 @@ foreach(example c_plugin cpp_plugin)
   endif()
 endforeach()
 
+# pkg-config from the install alone: the C host compiled with quorbelix's flags, and the C++ host
+# built and linked with quorbelix-hosting's by a plain shell line, as a project without CMake does
+# it, then run on the installed plugin. With MinGW the line adds -static, as README.txt's lines do,
+# so that the program needs none of the compiler's DLLs.
 if(PKG_CONFIG)
-  run("pkg-config" "${CMAKE_COMMAND}" -E env "PKG_CONFIG_PATH=${prefix}/share/pkgconfig"
+  set(pkg_config_environment "PKG_CONFIG_PATH=${prefix}/lib/pkgconfig:${prefix}/share/pkgconfig"
+                             "PKG_CONFIG_LIBDIR=${prefix}/lib/pkgconfig")
+  run("pkg-config" "${CMAKE_COMMAND}" -E env ${pkg_config_environment}
       "${PKG_CONFIG}" --cflags quorbelix)
   separate_arguments(flags UNIX_COMMAND "${run_output}")
   run("compiling c_host.c with pkg-config's flags" "${C_COMPILER}" -std=c99 -Wall -Wextra
       -pedantic -Werror -fsyntax-only ${flags} "${SOURCE_DIRECTORY}/examples/c_host/c_host.c")
+  set(pkg_config_program "${WORK_DIRECTORY}/cpp_host_pkg_config")
+  set(static "")
+  if(WINDOWS)
+    string(APPEND pkg_config_program ".exe")
+    set(static " -static")
+  endif()
+  set(line "\"$1\" -std=c++17 -Wall -Wextra -pedantic -Werror${static} \"$2\" $(\"$3\" --cflags --libs quorbelix-hosting) -o \"$4\"")
+  run("building cpp_host.cpp with pkg-config's flags and libraries: ${line}"
+      "${CMAKE_COMMAND}" -E env ${pkg_config_environment}
+      sh -c "${line}" sh "${CXX_COMPILER}" "${SOURCE_DIRECTORY}/examples/cpp_host/cpp_host.cpp"
+      "${PKG_CONFIG}" "${pkg_config_program}")
+  quorbelix_check_c_host_output("${pkg_config_program}" "${prefix}/${PLUGIN}" "${EMULATOR}"
+                                "${WINDOWS}" "${WORK_DIRECTORY}/pkg_config_run")
 endif()
 file(REMOVE_RECURSE "${WORK_DIRECTORY}")
