@@ -149,11 +149,14 @@ ChildOutcome RunChildProcess(const std::string& program, const std::vector<std::
   BOOL started = FALSE;
   DWORD startError = 0;
   {
-    // Started suspended, so that it runs nothing before it is in its job.
+    // Started suspended, so that it runs nothing before it is in its job. Detached: with no console
+    // of its own, no console server is started beside it (under Wine a conhost.exe), whose end
+    // would end the child with it, by exit status 0 and before its result, and which would hold
+    // the child's pipes open as long as it ran.
     const std::lock_guard<std::mutex> lock(jobsLock);
     started =
         CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+                       DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
     startError = GetLastError();
     if (started && job != nullptr) {
       if (AssignProcessToJobObject(job, process.hProcess)) {
