@@ -253,11 +253,11 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Qu
                     true,        {},
                     text,        std::this_thread::get_id()};
   if (text != nullptr) {
-    const QuorbelixChar* unit = text;
-    for (; *unit != 0 && call.text.size() < kLongestText; ++unit) {
-      call.text += static_cast<char16_t>(*unit);
-    }
-    call.textTerminated = *unit == 0;
+    // The count first: the unit past the bound may lie on a page that cannot be read.
+    std::size_t length = 0;
+    while (length < kLongestText && text[length] != 0) ++length;
+    call.text.assign(text, text + length);
+    call.textTerminated = length < kLongestText;
   }
   Append(std::move(call));
 }

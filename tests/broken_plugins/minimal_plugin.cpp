@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/abi.h"
+#include "test_support/unreadable_page.h"
 #include "tests/broken_plugins/held_host.h"
 #include "validator/component_call.h"
 
@@ -51,6 +52,8 @@ enum class Fault {
                                // GetCppObject writes 5 MiB on standard error
   kExhaustsMemory,             // ServiceStart takes every block the process can still allocate
                                // and keeps them, so the host's next allocation fails
+  kEndsTextAtUnreadablePage,   // SetVersion is given 65536 code units, none of them 0, the last
+                               // just before a page that cannot be read
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -163,7 +166,16 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
   if (lends) {
     for (QuorbelixChar& unit : endless) unit = 'x';
   }
-  SetText(info, kSetVersion, lends ? endless : QUORBELIX_TEXT("0.1"));
+  if (kFault == Fault::kEndsTextAtUnreadablePage) {
+    constexpr std::size_t kUnits = 65536;
+    static quorbelix::testing::BytesBeforeUnreadablePage page(kUnits * sizeof(QuorbelixChar));
+    auto* const units = reinterpret_cast<QuorbelixChar*>(page.data());
+    if (units == nullptr) std::abort();
+    for (std::size_t unit = 0; unit < kUnits; ++unit) units[unit] = 'x';
+    SetText(info, kSetVersion, units);
+  } else {
+    SetText(info, kSetVersion, lends ? endless : QUORBELIX_TEXT("0.1"));
+  }
   const bool again = kFault == Fault::kDescribesDifferently && descriptions++ > 0;
   SetText(info, kSetVersionText,
           again ? QUORBELIX_TEXT("0.1 again") : QUORBELIX_TEXT("0.1 for tests"));
