@@ -13,10 +13,13 @@
 
 namespace quorbelix::validator {
 
-CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
-                             const TraceSink& trace, const std::optional<Declared>& declared,
-                             const std::string& undescribedWhy, const CheckSettings& settings) {
-  hosting::PluginLibrary library;
+namespace {
+
+// Loads `library` from `pluginPath` and runs the check on it; the caller decides when it unloads.
+CheckResult RunOnLibrary(hosting::PluginLibrary& library, const Check& check,
+                         const std::string& pluginPath, const TraceSink& trace,
+                         const std::optional<Declared>& declared, const std::string& undescribedWhy,
+                         const CheckSettings& settings) {
   std::string error;
   if (library.Load(pluginPath, &error) == hosting::LoadOutcome::kNotLoaded) {
     return {Outcome::kFail, error};
@@ -26,9 +29,20 @@ CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
   return RunCheck(check, context);
 }
 
-std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,
-                                           bool* loaded, void (*loaderDone)()) {
+}  // namespace
+
+CheckResult RunInThisProcess(const Check& check, const std::string& pluginPath,
+                             const TraceSink& trace, const std::optional<Declared>& declared,
+                             const std::string& undescribedWhy, const CheckSettings& settings) {
   hosting::PluginLibrary library;
+  return RunOnLibrary(library, check, pluginPath, trace, declared, undescribedWhy, settings);
+}
+
+namespace {
+
+std::optional<Declared> LearnOnLibrary(hosting::PluginLibrary& library,
+                                       const std::string& pluginPath, std::string* why,
+                                       bool* loaded, void (*loaderDone)()) {
   *loaded = library.Load(pluginPath, why) != hosting::LoadOutcome::kNotLoaded;
   loaderDone();
   if (!*loaded) return std::nullopt;
@@ -37,6 +51,14 @@ std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::s
     return std::nullopt;
   }
   return LearnDeclared(library);
+}
+
+}  // namespace
+
+std::optional<Declared> LearnInThisProcess(const std::string& pluginPath, std::string* why,
+                                           bool* loaded, void (*loaderDone)()) {
+  hosting::PluginLibrary library;
+  return LearnOnLibrary(library, pluginPath, why, loaded, loaderDone);
 }
 
 std::string FormatSeconds(int milliseconds) {
@@ -81,8 +103,13 @@ void ServeParent(const CheckOptions& options) {
 [[noreturn]] void RunOneForParent(const Check& check, const CheckOptions& options) {
   ServeParent(options);
   const TraceSink trace = [](const std::string& line) { SendToParent(ChildMessage::kTrace, line); };
-  const CheckResult result = RunInThisProcess(check, options.pluginPath, trace, options.declared,
-                                              options.undescribedWhy, options.settings);
+  // Never unloaded: the process ends with its result, and a thread the plugin left running (one
+  // calling a record it kept, say) is not cut from under its own code by an unload no check asks
+  // for, which would turn the check's result into a crash.
+  auto* const library = new hosting::PluginLibrary;
+  const CheckResult result =
+      RunOnLibrary(*library, check, options.pluginPath, trace, options.declared,
+                   options.undescribedWhy, options.settings);
   SendToParent(ChildMessage::kResult,
                std::string(OutcomeName(result.outcome)) + " " + result.detail);
   EndChild();
@@ -92,8 +119,11 @@ void ServeParent(const CheckOptions& options) {
   ServeParent(options);
   std::string why;
   bool loaded = false;
-  const std::optional<Declared> declared = LearnInThisProcess(
-      options.pluginPath, &why, &loaded, [] { SendToParent(ChildMessage::kLoaderDone, ""); });
+  // Never unloaded, as a check's library is not (RunOneForParent).
+  auto* const library = new hosting::PluginLibrary;
+  const std::optional<Declared> declared =
+      LearnOnLibrary(*library, options.pluginPath, &why, &loaded,
+                     [] { SendToParent(ChildMessage::kLoaderDone, ""); });
   if (!loaded) SendToParent(ChildMessage::kNotLoaded, why);
   if (!declared) {
     SendToParent(ChildMessage::kResult, std::string(OutcomeName(Outcome::kFail)) + " " + why);

@@ -78,6 +78,7 @@ void QUORBELIX_CALL AddService(Self self, const QuorbelixChar* serviceId, void**
       record != nullptr && host.behaviour().givesServiceRecord ? host.AddServiceRecord() : nullptr;
   // Recorded against the record it made, so that the description can pair them.
   RecordingObject marker{nullptr, &host, HostObjectKind::kPluginInfo, added ? added->record : -1};
+  marker.lendingEnded = self->lendingEnded.load();
   host.RecordText(marker, plugin_info_position::kAddService.slot, serviceId);
   if (added != nullptr) *record = added;
 }
@@ -220,6 +221,7 @@ std::string DescribeCall(const RecordedCall& call) {
       line += " (no terminator within " + std::to_string(kLongestText) + " code units)";
     }
   }
+  if (call.late) line += " (late: after GetPluginInfo returned)";
   return line;
 }
 
@@ -244,7 +246,9 @@ void RecordingHost::Record(const RecordingObject& object, int slot) {
           false,
           {},
           nullptr,
-          std::this_thread::get_id()});
+          std::this_thread::get_id(),
+          true,
+          object.lendingEnded.load()});
 }
 
 void RecordingHost::RecordText(const RecordingObject& object, int slot, const QuorbelixChar* text) {
@@ -252,6 +256,7 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Qu
                     slot,        OperationName(object.kind, slot),
                     true,        {},
                     text,        std::this_thread::get_id()};
+  call.late = object.lendingEnded.load();
   if (text != nullptr) {
     // The count first: the unit past the bound may lie on a page that cannot be read.
     std::size_t length = 0;
@@ -264,8 +269,40 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Qu
 
 void RecordingHost::Append(RecordedCall call) {
   std::lock_guard<std::mutex> lock(mutex_);
-  calls_.push_back(std::move(call));
-  if (observer_) observer_(calls_.back());
+  if (kept_) return;
+  std::vector<RecordedCall>& calls = call.late ? lateCalls_ : calls_;
+  calls.push_back(std::move(call));
+  if (observer_) observer_(calls.back());
+}
+
+void RecordingHost::EndDescription() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pluginInfo_.lendingEnded = true;
+  for (RecordingObject& record : serviceRecords_) record.lendingEnded = true;
+}
+
+void RecordingHost::BeginDescription() {
+  pluginInfo_.lendingEnded = false;
+}
+
+std::vector<RecordedCall> RecordingHost::LateCalls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lateCalls_;
+}
+
+void RecordingHost::KeepForLateCalls(std::unique_ptr<RecordingHost> host) {
+  {
+    std::lock_guard<std::mutex> lock(host->mutex_);
+    host->kept_ = true;
+    host->observer_ = nullptr;
+    host->calls_ = {};
+    host->lateCalls_ = {};
+  }
+  // Never freed, not even as the process ends normally: a plugin's thread may still call in.
+  static std::mutex* const keptLock = new std::mutex;
+  static auto* const kept = new std::vector<std::unique_ptr<RecordingHost>>;
+  const std::lock_guard<std::mutex> lock(*keptLock);
+  kept->push_back(std::move(host));
 }
 
 void RecordingHost::SetCallObserver(CallObserver observer) {

@@ -41,6 +41,8 @@ struct RecordedCall {
   const QuorbelixChar* textPointer;  // and where it was, to check later that it stayed
   std::thread::id thread;
   bool textTerminated = true;  // false when no terminator came within kLongestText
+  // On a description record after the GetPluginInfo that lent it returned (EndDescription).
+  bool late = false;
 };
 
 // How far a plugin's references on one of the host's objects are off, when `held` is not 0:
@@ -82,6 +84,8 @@ struct RecordingObject {
   HostObjectKind kind;
   int record;
   std::atomic<std::int32_t> references{0};
+  // A description record whose GetPluginInfo has returned: every call on it from then on is late.
+  std::atomic<bool> lendingEnded{false};
 };
 
 class RecordingHost {
@@ -101,8 +105,19 @@ class RecordingHost {
   void* pluginInfo() { return &pluginInfo_; }
   const HostBehaviour& behaviour() const { return behaviour_; }
 
+  // The calls in the order made, the late ones left out.
   std::vector<RecordedCall> Calls() const;
   void ClearCalls();
+  // Once GetPluginInfo has returned: the description records (IPluginInfo and every service record
+  // AddService gave) were lent for that call only, and each call on them from now on is late, until
+  // IPluginInfo is lent again (BeginDescription).
+  void EndDescription();
+  void BeginDescription();
+  // The late calls, in order, apart from Calls(), so that no description is changed by one.
+  std::vector<RecordedCall> LateCalls() const;
+  // Keeps `host` for the rest of the process, emptied and untraced, for a plugin that calls a
+  // record it kept after the check that lent it: the call lands in a live host and goes nowhere.
+  static void KeepForLateCalls(std::unique_ptr<RecordingHost> host);
   // The texts written to ILog, in order.
   std::vector<std::u16string> LogLines() const;
   RecordedDescription Description() const;
@@ -136,6 +151,8 @@ class RecordingHost {
   CallObserver observer_;
   std::deque<RecordingObject> serviceRecords_;
   std::vector<RecordedCall> calls_;
+  std::vector<RecordedCall> lateCalls_;
+  bool kept_ = false;  // by KeepForLateCalls: records nothing more
 };
 
 }  // namespace quorbelix::validator

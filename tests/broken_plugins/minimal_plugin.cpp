@@ -5,12 +5,14 @@
 //
 // It declares one service, whose objects have only the three IUnknown operations.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <thread>
 
 #include "platform/abi.h"
 #include "test_support/unreadable_page.h"
@@ -54,6 +56,8 @@ enum class Fault {
                                // and keeps them, so the host's next allocation fails
   kEndsTextAtUnreadablePage,   // SetVersion is given 65536 code units, none of them 0, the last
                                // just before a page that cannot be read
+  kKeepsDescriptionRecord,     // GetPluginInfo leaves a thread that calls SetName on the record
+                               // 20 ms after GetPluginInfo returned
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -175,6 +179,12 @@ PLUGIN_EXPORT void MINIMAL_PLUGIN_EXPORT_CALL GetPluginInfo(void* info) {
     SetText(info, kSetVersion, units);
   } else {
     SetText(info, kSetVersion, lends ? endless : QUORBELIX_TEXT("0.1"));
+  }
+  if (kFault == Fault::kKeepsDescriptionRecord) {
+    std::thread([info] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      SetText(info, kSetName, QUORBELIX_TEXT("Renamed later"));
+    }).detach();
   }
   const bool again = kFault == Fault::kDescribesDifferently && descriptions++ > 0;
   SetText(info, kSetVersionText,

@@ -153,6 +153,11 @@ std::string MissingExports(const hosting::PluginLibrary& library,
   return listed;
 }
 
+Session::~Session() {
+  for (std::unique_ptr<validator::RecordingHost>& host : hosts_)
+    validator::RecordingHost::KeepForLateCalls(std::move(host));
+}
+
 validator::RecordingHost& Session::NewHost(validator::HostBehaviour behaviour) {
   hosts_.push_back(std::make_unique<validator::RecordingHost>(behaviour));
   validator::RecordingHost& recorder = *hosts_.back();
@@ -164,7 +169,9 @@ validator::RecordingHost& Session::NewHost(validator::HostBehaviour behaviour) {
 
 void Session::GetPluginInfo(validator::RecordingHost& recorder) {
   Note("GetPluginInfo(IPluginInfo)");
+  recorder.BeginDescription();
   plugin().GetPluginInfo(recorder.pluginInfo());
+  recorder.EndDescription();
 }
 
 void Session::InitializePlugin(validator::RecordingHost& recorder) {

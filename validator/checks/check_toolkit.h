@@ -86,16 +86,22 @@ class Session {
  public:
   explicit Session(const CheckContext& context)
       : library_(context.library), trace_(context.trace) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  // The hosts stay for the process's life (RecordingHost::KeepForLateCalls): the plugin may keep
+  // an object of theirs past the check.
+  ~Session();
 
   const hosting::PluginExports& plugin() const { return library_.exports(); }
   const hosting::PluginLibrary& library() const { return library_; }
 
   // A host whose every recorded call goes to the trace. Owned by the session, so it outlives
-  // every object of the check.
+  // every object of the check, and kept after it.
   validator::RecordingHost& NewHost(validator::HostBehaviour behaviour = {});
 
   void Note(const std::string& line) const { trace_("host: " + line); }
 
+  // Ends the description records' lending when the call returns (RecordingHost::EndDescription).
   void GetPluginInfo(validator::RecordingHost& recorder);
   void InitializePlugin(validator::RecordingHost& recorder);
   void UninitializePlugin();

@@ -1,6 +1,8 @@
 #include "validator/checks/checks.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/allocation_watch.h"
 #include "text_formats/utf8.h"
@@ -23,8 +25,10 @@ using validator::RecordedCall;
 using validator::RecordingHost;
 
 Declared LearnDeclared(const hosting::PluginLibrary& library) {
-  RecordingHost recorder;
+  auto kept = std::make_unique<RecordingHost>();
+  RecordingHost& recorder = *kept;
   library.exports().GetPluginInfo(recorder.pluginInfo());
+  recorder.EndDescription();
   const validator::RecordedDescription description = recorder.Description();
   Declared declared{text_formats::Utf8FromUtf16(description.pluginId), {}, {}};
   for (const RecordedCall& call : recorder.Calls()) {
@@ -39,6 +43,7 @@ Declared LearnDeclared(const hosting::PluginLibrary& library) {
       declared.sortServiceIds.push_back(text_formats::Utf8FromUtf16(service.id));
     }
   }
+  RecordingHost::KeepForLateCalls(std::move(kept));
   return declared;
 }
 

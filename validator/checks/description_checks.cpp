@@ -1,8 +1,11 @@
 #include "validator/checks/description_checks.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "validator/checks/check_toolkit.h"
@@ -30,6 +33,11 @@ void OverwriteStack() {
 }
 void (*volatile overwriteStack)() = &OverwriteStack;
 
+// How long description.texts waits, after its descriptions, for a call on a record the plugin
+// kept: far longer than a thread of the plugin's takes to make one straight after the call, on a
+// busy machine too.
+constexpr std::chrono::milliseconds kLateCallWait{200};
+
 // Runs `inspect(session, recorder)` once the plugin has described itself to a new recording host.
 template <typename Inspect>
 CheckResult AfterDescription(const CheckContext& context, Inspect&& inspect) {
@@ -40,47 +48,65 @@ CheckResult AfterDescription(const CheckContext& context, Inspect&& inspect) {
 }
 
 CheckResult DescriptionTexts(const CheckContext& context) {
-  return AfterDescription(context, [&](Session& session, RecordingHost& recorder) {
-    const std::vector<RecordedCall> calls = recorder.Calls();
-    int texts = 0;
-    std::vector<std::string> problems(calls.size());
-    // Texts must outlive the call: a stack that has moved on, and then another description, must
-    // leave them as they were. Each is read again straight after the stack is overwritten, before
-    // the plugin runs again and might write the same bytes back.
-    auto readAgain = [&] {
-      overwriteStack();
-      for (std::size_t index = 0; index < calls.size(); ++index) {
-        const RecordedCall& call = calls[index];
-        if (!call.hasText || call.textPointer == nullptr || !call.textTerminated) continue;
-        const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
-        if (now != call.text && problems[index].empty()) {
-          problems[index] = "was given " + Quoted(call.text) + ", which later read " + Quoted(now);
-        }
-      }
-    };
-    readAgain();
-    session.GetPluginInfo(session.NewHost());
-    readAgain();
-    Findings findings;
+  // Described from this frame, so that the plugin's lies below it, where the stack's overwriting
+  // from this frame reaches, whatever room this frame's own locals take.
+  Session session(context);
+  RecordingHost& recorder = session.NewHost();
+  session.GetPluginInfo(recorder);
+  const std::vector<RecordedCall> calls = recorder.Calls();
+  int texts = 0;
+  std::vector<std::string> problems(calls.size());
+  // Texts must outlive the call: a stack that has moved on, and then another description, must
+  // leave them as they were. Each is read again straight after the stack is overwritten, before
+  // the plugin runs again and might write the same bytes back.
+  const auto readAgain = [&] {
     for (std::size_t index = 0; index < calls.size(); ++index) {
       const RecordedCall& call = calls[index];
-      if (!call.hasText) continue;
-      ++texts;
-      const std::string where = validator::HostObjectName(call.object) + std::string("[") +
-                                std::to_string(call.slot) + "] " + call.operation;
-      if (call.textPointer == nullptr) {
-        findings.Add(where + " was given a null text");
-      } else if (!call.textTerminated) {
-        findings.Add(where + " was given a text with no terminator within " +
-                     std::to_string(validator::kLongestText) + " code units");
-      } else if (!problems[index].empty()) {
-        findings.Add(where + " " + problems[index]);
+      if (!call.hasText || call.textPointer == nullptr || !call.textTerminated) continue;
+      const std::u16string now = ReadText(call.textPointer, call.text.size() + 1);
+      if (now != call.text && problems[index].empty()) {
+        problems[index] = "was given " + Quoted(call.text) + ", which later read " + Quoted(now);
       }
     }
-    if (texts == 0) return Fail("GetPluginInfo passed no text at all");
-    return findings.Result(std::to_string(texts) +
-                           " texts, each non-null, terminated and unchanged after the call");
-  });
+  };
+  overwriteStack();
+  readAgain();
+  RecordingHost& second = session.NewHost();
+  session.GetPluginInfo(second);
+  overwriteStack();
+  readAgain();
+  // A record kept and called later (from a thread of the plugin's, say) shows only if the check
+  // is still there when the call comes.
+  std::this_thread::sleep_for(kLateCallWait);
+  Findings findings;
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    const RecordedCall& call = calls[index];
+    if (!call.hasText) continue;
+    ++texts;
+    const std::string where = validator::HostObjectName(call.object) + std::string("[") +
+                              std::to_string(call.slot) + "] " + call.operation;
+    if (call.textPointer == nullptr) {
+      findings.Add(where + " was given a null text");
+    } else if (!call.textTerminated) {
+      findings.Add(where + " was given a text with no terminator within " +
+                   std::to_string(validator::kLongestText) + " code units");
+    } else if (!problems[index].empty()) {
+      findings.Add(where + " " + problems[index]);
+    }
+  }
+  std::vector<std::string> late;
+  for (const RecordingHost* host : {&recorder, &second}) {
+    for (RecordedCall call : host->LateCalls()) {
+      call.late = false;  // said in words here
+      const std::string line = validator::DescribeCall(call) +
+                               " came after the GetPluginInfo that lent the record had returned";
+      if (std::find(late.begin(), late.end(), line) == late.end()) late.push_back(line);
+    }
+  }
+  for (const std::string& line : late) findings.Add(line);
+  if (texts == 0) return Fail("GetPluginInfo passed no text at all");
+  return findings.Result(std::to_string(texts) +
+                         " texts, each non-null, terminated and unchanged after the call");
 }
 
 CheckResult DescriptionReleasesServiceRecords(const CheckContext& context) {
@@ -165,7 +191,8 @@ CheckResult DescriptionWithoutServiceRecord(const CheckContext& context) {
 const std::vector<Check>& DescriptionChecks() {
   static const std::vector<Check> checks = {
       {"description.texts",
-       "GetPluginInfo passes texts that are non-null, terminated and stable after the call",
+       "GetPluginInfo passes texts that are non-null, terminated and stable after the call, "
+       "and makes no call on a record once it has returned",
        {{"GetPluginInfo"}},
        &DescriptionTexts},
       {"description.service-records-released",
