@@ -10,4 +10,7 @@ namespace quorbelix {
 // then runs where the system puts it. [any thread]
 bool KeepThisThreadOnProcessor(int index);
 
+// How many processors this process may run on; 0 when the system does not say. [any thread]
+int ProcessorsThisProcessMayUse();
+
 }  // namespace quorbelix

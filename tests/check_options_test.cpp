@@ -174,9 +174,14 @@ TEST(CheckOptionsTest, ChildReadsBackWhatItsParentLearnt) {
        {"{4208E4A4-F017-495a-81AA-D650DA613F02}", "--json", "a=b", ""},
        {"{4208E4A4-F017-495a-81AA-D650DA613F02}"}},
   };
+  // The run's settings too: the concurrency checks spend at most half the time-out.
+  validator::CheckSettings settings;
+  settings.seed = 18446744073709551615u;
+  settings.threads = 3;
+  settings.timeoutMilliseconds = 2005;
   for (const Declared& declared : declarations) {
     const std::vector<std::string> arguments =
-        ChildArguments("sort.report", plugin, declared, "unused");
+        ChildArguments("sort.report", plugin, declared, "unused", settings);
     SCOPED_TRACE(Joined(arguments));
     ASSERT_EQ(arguments.front(), "check");
     CheckOptions options;
@@ -192,6 +197,9 @@ TEST(CheckOptionsTest, ChildReadsBackWhatItsParentLearnt) {
     EXPECT_EQ(options.declared->serviceIds, declared.serviceIds);
     EXPECT_EQ(options.declared->sortServiceIds, declared.sortServiceIds);
     EXPECT_FALSE(options.learnDescription);
+    EXPECT_EQ(options.settings.seed, settings.seed);
+    EXPECT_EQ(options.settings.threads, settings.threads);
+    EXPECT_EQ(options.settings.timeoutMilliseconds, settings.timeoutMilliseconds);
   }
 
   const std::vector<std::string> undescribed =

@@ -32,6 +32,12 @@ bool ParseTimeout(const std::string& text, int* milliseconds) {
   return true;
 }
 
+// `milliseconds` as ParseTimeout reads it: "2.500".
+std::string SecondsText(int milliseconds) {
+  return std::to_string(milliseconds / 1000) + "." +
+         std::to_string(1000 + milliseconds % 1000).substr(1);
+}
+
 // A whole decimal number from `low` to `high`.
 bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high,
                  std::uint64_t* number) {
@@ -218,6 +224,7 @@ bool ParseCheckOptions(const std::vector<std::string>& arguments, CheckOptions* 
     *error = "no plugin library given";
     return false;
   }
+  options->settings.timeoutMilliseconds = options->timeoutMilliseconds;
   return true;
 }
 
@@ -266,7 +273,9 @@ std::vector<std::string> ChildArguments(const char* checkName, const std::string
                                         "--seed",
                                         std::to_string(settings.seed),
                                         "--threads",
-                                        std::to_string(settings.threads)};
+                                        std::to_string(settings.threads),
+                                        "--timeout",
+                                        SecondsText(settings.timeoutMilliseconds)};
   if (declared) {
     arguments.insert(arguments.end(),
                      {kDescribedOption, kDeclaredPluginOption, declared->pluginId});

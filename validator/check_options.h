@@ -13,7 +13,6 @@
 
 namespace quorbelix::validator {
 
-inline constexpr int kDefaultTimeoutMilliseconds = 10000;
 inline constexpr int kFewestThreads = 2;
 inline constexpr int kMostThreads = 64;
 inline constexpr int kMostRounds = 1000;
@@ -29,7 +28,7 @@ struct CheckOptions {
   bool trace = false;
   bool inProcess = false;
   int timeoutMilliseconds = kDefaultTimeoutMilliseconds;
-  CheckSettings settings;
+  CheckSettings settings;  // its timeoutMilliseconds is the one above
   bool seedGiven = false;  // by --seed; otherwise the command draws one
   int repeat = 1;          // rounds of the selected checks
   bool shuffle = false;    // each round in an order of its own, drawn from its seed

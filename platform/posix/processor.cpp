@@ -22,4 +22,11 @@ bool KeepThisThreadOnProcessor(int index) {
   return false;
 }
 
+int ProcessorsThisProcessMayUse() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+  return CPU_COUNT(&allowed);
+}
+
 }  // namespace quorbelix

@@ -18,4 +18,12 @@ bool KeepThisThreadOnProcessor(int index) {
   return false;
 }
 
+int ProcessorsThisProcessMayUse() {
+  DWORD_PTR allowed = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &allowed, &system)) return 0;
+  int count = 0;
+  for (DWORD_PTR bits = allowed; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
+
 }  // namespace quorbelix

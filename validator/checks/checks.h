@@ -45,6 +45,7 @@ struct Declared {
 Declared LearnDeclared(const hosting::PluginLibrary& library);
 
 inline constexpr int kDefaultThreads = 8;
+inline constexpr int kDefaultTimeoutMilliseconds = 10000;
 
 // What the command line sets for every check, and hands on to each check's child.
 struct CheckSettings {
@@ -52,6 +53,9 @@ struct CheckSettings {
   // (or one check of it, with --filter) replays from it.
   std::uint64_t seed = 0;
   int threads = kDefaultThreads;  // for the concurrency checks
+  // How long the check may take before it is stopped: a check that tries again until it has seen
+  // enough spends at most half of it.
+  int timeoutMilliseconds = kDefaultTimeoutMilliseconds;
 };
 
 struct CheckContext {

@@ -38,14 +38,23 @@ constexpr std::int32_t kSortedMagnitude = 999;
 constexpr std::size_t kSlack = 16;
 constexpr int kObjectsPerBurst = 25;
 constexpr int kObjectsPerThread = kBursts * kObjectsPerBurst;
-// A count's faults show only while threads run at once, which a busy machine may not let them do
-// for long: each phase of the reference-count check measures how long they did, in windows of
-// kWindowCalls calls, and the check runs its rounds again until each phase saw kOverlapDue windows
-// in which another thread ran too, for at most kMostCountingRounds rounds or kCountingTime.
-constexpr int kWindowCalls = 64;
-constexpr std::uint64_t kOverlapDue = 1000;
-constexpr int kMostCountingRounds = 20;
-constexpr std::chrono::milliseconds kCountingTime{2000};
+// A fault of threads shows only while they run at once, which a busy machine may not let them do
+// for long, and one processor never does. Each check measures how long they did, in windows of a
+// few calls (Overlap), and runs its rounds again until, over all its rounds, the windows due of
+// each phase saw another thread run too, and at least one in kMostWindowsPerShared of all its
+// windows did: threads that only take turns on one processor share a window only where the
+// scheduler cuts one short inside it, far fewer than that. Fewer windows are due where one call
+// does more: a count's fault needs many updates at once to lose one, a report's or a factory's
+// shows within a few calls made together. A check stops trying at half its time-out, or after its
+// first round when the process may run on one processor only, and then does not apply.
+struct Windows {
+  int calls;          // in a window
+  std::uint64_t due;  // in which another thread ran too
+};
+constexpr Windows kCountingWindows{64, 1000};
+constexpr Windows kSortWindows{1, 100};
+constexpr Windows kObjectWindows{1, 250};
+constexpr std::uint64_t kMostWindowsPerShared = 100;
 
 std::string Number(std::uint64_t value) {
   return std::to_string(value);
@@ -76,21 +85,25 @@ class StartLine {
   std::atomic<int> generation_{0};
 };
 
-// How long the threads of a phase ran at once: after each window of kWindowCalls calls a thread
+// How long the threads of a phase ran at once: after each window of `windowCalls` calls a thread
 // takes a ticket from one shared counter, and a ticket other than the one after its own last means
 // that another thread took one meanwhile: the two ran together over that window.
 class Overlap {
  public:
-  // One thread's tickets within one burst.
+  explicit Overlap(int windowCalls) : windowCalls_(windowCalls) {}
+
+  // One thread's tickets within one burst; its first window, which follows a wait, is not counted.
   class Window {
    public:
     explicit Window(Overlap& overlap) : overlap_(overlap) {}
-    // Called after each call; counts a window after each kWindowCalls of them.
+    // Called after each call; counts a window after each `windowCalls` of them.
     void Called() {
-      if (++calls_ % kWindowCalls != 0) return;
+      if (++calls_ % overlap_.windowCalls_ != 0) return;
       const std::uint64_t ticket = overlap_.tickets_.fetch_add(1, std::memory_order_relaxed);
-      if (calls_ > kWindowCalls && ticket != last_ + 1)
-        overlap_.shared_.fetch_add(1, std::memory_order_relaxed);
+      if (calls_ > overlap_.windowCalls_) {
+        overlap_.windows_.fetch_add(1, std::memory_order_relaxed);
+        if (ticket != last_ + 1) overlap_.shared_.fetch_add(1, std::memory_order_relaxed);
+      }
       last_ = ticket;
     }
 
@@ -100,12 +113,80 @@ class Overlap {
     std::uint64_t last_ = 0;
   };
 
-  // The windows in which another thread ran too.
+  // The windows counted, and those in which another thread ran too.
+  std::uint64_t windows() const { return windows_.load(std::memory_order_relaxed); }
   std::uint64_t shared() const { return shared_.load(std::memory_order_relaxed); }
 
  private:
+  const int windowCalls_;
   std::atomic<std::uint64_t> tickets_{0};
+  std::atomic<std::uint64_t> windows_{0};
   std::atomic<std::uint64_t> shared_{0};
+};
+
+// What a check's rounds so far saw of its threads running at once, phase by phase, against what is
+// due before the check may tell anything; and whether another round may still see more.
+class Meeting {
+ public:
+  Meeting(const CheckContext& context, int phases, Windows windows)
+      : phases_(static_cast<std::size_t>(phases)),
+        windows_(windows),
+        budget_(context.settings.timeoutMilliseconds / 2),
+        processors_(ProcessorsThisProcessMayUse()) {}
+
+  void Add(int phase, const Overlap& overlap) {
+    Phase& seen = phases_[static_cast<std::size_t>(phase)];
+    seen.windows += overlap.windows();
+    seen.shared += overlap.shared();
+  }
+
+  bool Met() const {
+    return std::all_of(phases_.begin(), phases_.end(), [this](const Phase& phase) {
+      return phase.shared >= windows_.due && phase.shared * kMostWindowsPerShared >= phase.windows;
+    });
+  }
+
+  // After each round: whether to run another, which may see the threads run at once for longer.
+  bool Again() {
+    ++rounds_;
+    if (Met() || processors_ == 1) return false;
+    return Elapsed().count() < budget_;
+  }
+
+  // Why the check cannot tell, for a not-applicable detail: `what` is the fault it looks for.
+  std::string Unmet(const std::string& what) const {
+    const Phase& least = *std::min_element(
+        phases_.begin(), phases_.end(),
+        [](const Phase& one, const Phase& other) { return one.shared < other.shared; });
+    std::string detail = "in " + Number(static_cast<std::uint64_t>(rounds_)) + " round(s) over " +
+                         Number(static_cast<std::uint64_t>(Elapsed().count())) +
+                         " ms, the threads ran at once in only " + Number(least.shared) + " of " +
+                         Number(least.windows) + " windows of " +
+                         Number(static_cast<std::uint64_t>(windows_.calls)) +
+                         (windows_.calls == 1 ? " call" : " calls") +
+                         (phases_.size() > 1 ? " in a phase" : "") + ", where " +
+                         Number(windows_.due) + ", and 1 in " + Number(kMostWindowsPerShared) +
+                         ", were due to tell " + what;
+    return detail + (processors_ == 1 ? ": this process may run on one processor only"
+                                      : " (a busy machine, or fewer processors than threads)");
+  }
+
+ private:
+  struct Phase {
+    std::uint64_t windows = 0;
+    std::uint64_t shared = 0;
+  };
+  std::chrono::milliseconds Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 started_);
+  }
+
+  std::vector<Phase> phases_;
+  const Windows windows_;
+  const int budget_;  // milliseconds
+  const int processors_;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  int rounds_ = 0;
 };
 
 // Runs `work(thread, burst)` for each of kBursts bursts on each of `threads` threads, every burst
@@ -188,9 +269,12 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
     std::vector<std::vector<std::uint32_t>> answers(static_cast<std::size_t>(threads),
                                                     std::vector<std::uint32_t>(kCountingCalls));
     const std::string bursts = " times, in " + Number(kBursts) + " bursts started together, on ";
-    // Each thread's calls of one phase, `operation` on the object, their answers kept.
-    const auto phase = [&](std::uint32_t (validator::UnknownObject::*operation)() const) {
-      Overlap overlap;
+    // Each thread's calls of one phase, `operation` on the object, their answers kept; what the
+    // phase saw of the threads running at once goes to `meeting` as its `phaseNumber`th.
+    Meeting meeting(context, 2, kCountingWindows);
+    const auto phase = [&](std::uint32_t (validator::UnknownObject::*operation)() const,
+                           int phaseNumber) {
+      Overlap overlap(kCountingWindows.calls);
       RunTogether(threads, [&](int thread, int burst) {
         std::uint32_t* const part = Burst(answers[static_cast<std::size_t>(thread)], burst);
         Overlap::Window window(overlap);
@@ -199,13 +283,12 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
           window.Called();
         }
       });
-      return overlap.shared();
+      meeting.Add(phaseNumber, overlap);
     };
 
-    const auto started = std::chrono::steady_clock::now();
-    for (int round = 1;; ++round) {
+    for (;;) {
       session.Note(share + "AddRef " + Number(kCountingCalls) + bursts + session.Name(object));
-      const std::uint64_t addRefsTogether = phase(&validator::UnknownObject::AddRef);
+      phase(&validator::UnknownObject::AddRef, 0);
       std::size_t repeated = 0;
       Sorted(answers, &repeated);
       const std::uint32_t after = session.AddRef(object);
@@ -216,7 +299,7 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
       }
 
       session.Note(share + "Release " + Number(kCountingCalls) + bursts + session.Name(object));
-      const std::uint64_t releasesTogether = phase(&validator::UnknownObject::Release);
+      phase(&validator::UnknownObject::Release, 1);
       const std::vector<std::uint32_t> released = Sorted(answers, &repeated);
       const auto zeros =
           static_cast<std::size_t>(std::count(released.begin(), released.end(), std::uint32_t{0}));
@@ -230,20 +313,9 @@ CheckResult ConcurrentReferenceCounts(const CheckContext& context) {
         // As above: a count that is off is left alone.
         return Miscounted("Release", calls, threads, count, held, repeated);
       }
-      const std::uint64_t together = std::min(addRefsTogether, releasesTogether);
-      if (together >= kOverlapDue) break;
-      const auto spent = std::chrono::steady_clock::now() - started;
-      if (round == kMostCountingRounds || spent >= kCountingTime) {
-        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(spent);
-        unseen = id + ": in " + Number(static_cast<std::uint64_t>(round)) + " round(s) over " +
-                 Number(static_cast<std::uint64_t>(milliseconds.count())) +
-                 " ms, the threads ran at once for only " + Number(together) + " windows of " +
-                 Number(kWindowCalls) + " calls in a phase, where " + Number(kOverlapDue) +
-                 " were due to tell a count that is not atomic (a busy machine, or fewer cores "
-                 "than threads)";
-        break;
-      }
+      if (!meeting.Again()) break;
     }
+    if (!meeting.Met()) unseen = id + ": " + meeting.Unmet("a count that is not atomic");
     // Back to the check's own references: the last of them brings the count to 0, once.
     for (std::uint32_t left = held; left > 0;) {
       const std::uint32_t now = session.Release(object);
@@ -274,10 +346,87 @@ std::vector<std::u16string> DueReport(const Values& sorted) {
           std::u16string(validator::kReportRuleLength, u'-')};
 }
 
-// Sorts from every thread at once, on an object of each thread's own or on one they share; each
-// thread's report is told apart by the thread its Write calls came on.
+// One round of sorts from every thread at once on `objects` (one per thread, or one they share),
+// each thread's report told apart by the thread its Write calls came on; what the round saw of
+// the threads running at once goes to `meeting`. Its problems, empty when every thread was right;
+// the sorts are numbered from `firstSort`.
+std::string SortRound(std::vector<SortingThread>& sorting, const std::vector<void*>& objects,
+                      RecordingHost& recorder, Meeting& meeting, int firstSort) {
+  const int threads = static_cast<int>(sorting.size());
+  recorder.ClearCalls();
+  Overlap overlap(kSortWindows.calls);
+  RunTogether(threads, [&](int thread, int burst) {
+    SortingThread& mine = sorting[static_cast<std::size_t>(thread)];
+    mine.id = std::this_thread::get_id();
+    const validator::SortServiceObject object(
+        objects[objects.size() == 1 ? 0 : static_cast<std::size_t>(thread)]);
+    Values expected = mine.values;
+    std::sort(expected.begin(), expected.end());
+    // Room on both sides: a write outside the array is sort.sorts-in-place's business, not a
+    // heap broken under the other threads.
+    Values buffer(kSortedValues + 2 * kSlack);
+    Overlap::Window window(overlap);
+    for (int round = burst * kSortsPerBurst + 1; round <= (burst + 1) * kSortsPerBurst; ++round) {
+      std::copy(mine.values.begin(), mine.values.end(), buffer.begin() + kSlack);
+      object.Sort(buffer.data() + kSlack, static_cast<std::int32_t>(kSortedValues));
+      window.Called();
+      if (!std::equal(expected.begin(), expected.end(), buffer.begin() + kSlack) &&
+          mine.problem.empty()) {
+        mine.problem = "Sort " + Number(static_cast<std::uint64_t>(firstSort - 1 + round)) +
+                       " left the array unsorted";
+      }
+    }
+  });
+  meeting.Add(0, overlap);
+
+  const std::vector<RecordedCall> calls = recorder.Calls();
+  std::vector<std::string> problems;
+  for (std::size_t thread = 0; thread < sorting.size(); ++thread) {
+    const SortingThread& mine = sorting[thread];
+    const std::string who = "thread " + Number(thread + 1);
+    if (!mine.problem.empty()) problems.push_back(who + ": " + mine.problem);
+    Values sorted = mine.values;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<std::u16string> due = DueReport(sorted);
+    std::vector<std::u16string> lines;
+    for (const RecordedCall& call : calls) {
+      if (call.thread == mine.id && call.object == validator::HostObjectKind::kLog &&
+          call.slot == validator::log_position::kWrite.slot) {
+        lines.push_back(call.text);
+      }
+    }
+    std::size_t at = 0;
+    while (at < lines.size() && at < kSortRounds * due.size() && lines[at] == due[at % 3]) ++at;
+    if (at == lines.size() && at == kSortRounds * due.size()) continue;
+    if (at == lines.size()) {
+      problems.push_back(who + " was given " + Number(at) + " report line(s) where " +
+                         Number(kSortRounds * due.size()) + " were due, 3 for each Sort");
+      continue;
+    }
+    std::string whose;
+    for (std::size_t other = 0; other < sorting.size(); ++other) {
+      Values theirs = sorting[other].values;
+      std::sort(theirs.begin(), theirs.end());
+      if (other != thread && DueReport(theirs)[1] == lines[at]) {
+        whose = " (the values of thread " + Number(other + 1) + ")";
+      }
+    }
+    problems.push_back(who + "'s report of Sort " +
+                       Number(static_cast<std::uint64_t>(firstSort) + at / 3) + " gave line " +
+                       Number(at % 3 + 1) + " as " + Quoted(lines[at]) + whose + " where " +
+                       Quoted(due[at % 3]) + " was due");
+  }
+  std::string problem = problems.empty() ? std::string() : problems.front();
+  if (problems.size() > 1) {
+    problem += " (and " + Number(problems.size() - 1) + " more thread(s) wrong)";
+  }
+  return problem;
+}
+
+// Sorts from every thread at once, on an object of each thread's own or on one they share, in
+// rounds until the threads have run at once for long enough; `*unseen` says so when they did not.
 std::string SortTogether(const CheckContext& context, Session& session, const std::string& id,
-                         bool shared) {
+                         bool shared, std::string* unseen) {
   const int threads = context.settings.threads;
   // Not traced: thousands of calls. The trace tells what the threads did in one line.
   RecordingHost recorder;
@@ -301,72 +450,18 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
                               std::to_string(thread))
               .Values(kSortedValues, -kSortedMagnitude, kSortedMagnitude);
     }
-    session.Note(Number(static_cast<std::uint64_t>(threads)) + " threads, each calling Sort " +
-                 Number(kSortRounds) + " times in " + Number(kBursts) +
-                 " bursts started together, with " + Number(kSortedValues) +
-                 " values of its own on " +
-                 (shared ? session.Name(objects.front()) : "an object of its own"));
-    recorder.ClearCalls();
-    RunTogether(threads, [&](int thread, int burst) {
-      SortingThread& mine = sorting[static_cast<std::size_t>(thread)];
-      mine.id = std::this_thread::get_id();
-      const validator::SortServiceObject object(
-          objects[shared ? 0 : static_cast<std::size_t>(thread)]);
-      Values expected = mine.values;
-      std::sort(expected.begin(), expected.end());
-      // Room on both sides: a write outside the array is sort.sorts-in-place's business, not a
-      // heap broken under the other threads.
-      Values buffer(kSortedValues + 2 * kSlack);
-      for (int round = burst * kSortsPerBurst + 1; round <= (burst + 1) * kSortsPerBurst; ++round) {
-        std::copy(mine.values.begin(), mine.values.end(), buffer.begin() + kSlack);
-        object.Sort(buffer.data() + kSlack, static_cast<std::int32_t>(kSortedValues));
-        if (!std::equal(expected.begin(), expected.end(), buffer.begin() + kSlack) &&
-            mine.problem.empty()) {
-          mine.problem =
-              "Sort " + Number(static_cast<std::uint64_t>(round)) + " left the array unsorted";
-        }
-      }
-    });
-
-    const std::vector<RecordedCall> calls = recorder.Calls();
-    std::vector<std::string> problems;
-    for (std::size_t thread = 0; thread < sorting.size(); ++thread) {
-      const SortingThread& mine = sorting[thread];
-      const std::string who = "thread " + Number(thread + 1);
-      if (!mine.problem.empty()) problems.push_back(who + ": " + mine.problem);
-      Values sorted = mine.values;
-      std::sort(sorted.begin(), sorted.end());
-      const std::vector<std::u16string> due = DueReport(sorted);
-      std::vector<std::u16string> lines;
-      for (const RecordedCall& call : calls) {
-        if (call.thread == mine.id && call.object == validator::HostObjectKind::kLog &&
-            call.slot == validator::log_position::kWrite.slot) {
-          lines.push_back(call.text);
-        }
-      }
-      std::size_t at = 0;
-      while (at < lines.size() && at < kSortRounds * due.size() && lines[at] == due[at % 3]) ++at;
-      if (at == lines.size() && at == kSortRounds * due.size()) continue;
-      if (at == lines.size()) {
-        problems.push_back(who + " was given " + Number(at) + " report line(s) where " +
-                           Number(kSortRounds * due.size()) + " were due, 3 for each Sort");
-        continue;
-      }
-      std::string whose;
-      for (std::size_t other = 0; other < sorting.size(); ++other) {
-        Values theirs = sorting[other].values;
-        std::sort(theirs.begin(), theirs.end());
-        if (other != thread && DueReport(theirs)[1] == lines[at]) {
-          whose = " (the values of thread " + Number(other + 1) + ")";
-        }
-      }
-      problems.push_back(who + "'s report of Sort " + Number(at / 3 + 1) + " gave line " +
-                         Number(at % 3 + 1) + " as " + Quoted(lines[at]) + whose + " where " +
-                         Quoted(due[at % 3]) + " was due");
+    Meeting meeting(context, 1, kSortWindows);
+    for (int round = 0;; ++round) {
+      session.Note(Number(static_cast<std::uint64_t>(threads)) + " threads, each calling Sort " +
+                   Number(kSortRounds) + " times in " + Number(kBursts) +
+                   " bursts started together, with " + Number(kSortedValues) +
+                   " values of its own on " +
+                   (shared ? session.Name(objects.front()) : "an object of its own"));
+      problem = SortRound(sorting, objects, recorder, meeting, round * kSortRounds + 1);
+      if (!problem.empty() || !meeting.Again()) break;
     }
-    problem = problems.empty() ? std::string() : problems.front();
-    if (problems.size() > 1) {
-      problem += " (and " + Number(problems.size() - 1) + " more thread(s) wrong)";
+    if (problem.empty() && !meeting.Met()) {
+      *unseen = id + ": " + meeting.Unmet("reports that threads share or lose");
     }
   }
   for (void* object : objects) session.Release(object);
@@ -377,63 +472,90 @@ std::string SortTogether(const CheckContext& context, Session& session, const st
 }
 
 CheckResult ConcurrentSortsOnSeparateObjects(const CheckContext& context) {
-  return ForEachService(context, [&](Session& session, const std::string& id) {
-    return SortTogether(context, session, id, false);
+  std::string unseen;
+  const CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
+    return SortTogether(context, session, id, false, &unseen);
   });
+  if (result.outcome == Outcome::kPass && !unseen.empty()) return NotApplicable(unseen);
+  return result;
 }
 
 CheckResult ConcurrentSortsOnOneObject(const CheckContext& context) {
-  return ForEachService(context, [&](Session& session, const std::string& id) {
-    return SortTogether(context, session, id, true);
+  std::string unseen;
+  const CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
+    return SortTogether(context, session, id, true, &unseen);
   });
+  if (result.outcome == Outcome::kPass && !unseen.empty()) return NotApplicable(unseen);
+  return result;
+}
+
+// One round of GetCppObject from every thread at once, every object kept, then each counted from 0
+// and freed; what the round saw of the threads running at once goes to `meeting`. Its problems,
+// empty when all was right.
+std::string FactoryRound(Session& session, const std::string& id, int threads, Meeting& meeting) {
+  session.Note(Number(static_cast<std::uint64_t>(threads)) +
+               " threads, each calling GetCppObject(" + Quoted(id) + ") " +
+               Number(kObjectsPerThread) + " times in " + Number(kBursts) +
+               " bursts started together, keeping every object");
+  std::vector<std::vector<void*>> made(static_cast<std::size_t>(threads),
+                                       std::vector<void*>(kObjectsPerThread));
+  const hosting::PluginExports& plugin = session.plugin();
+  Overlap overlap(kObjectWindows.calls);
+  RunTogether(threads, [&](int thread, int burst) {
+    void** const part = Burst(made[static_cast<std::size_t>(thread)], burst);
+    Overlap::Window window(overlap);
+    for (int call = 0; call < kObjectsPerBurst; ++call) {
+      part[call] = plugin.GetCppObject(id.c_str());
+      window.Called();
+    }
+  });
+  meeting.Add(0, overlap);
+  std::vector<void*> all;
+  for (const std::vector<void*>& some : made) all.insert(all.end(), some.begin(), some.end());
+  const auto nulls = static_cast<std::size_t>(std::count(all.begin(), all.end(), nullptr));
+  all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+  std::sort(all.begin(), all.end());
+  const std::size_t objects = all.size();
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  std::vector<std::string> problems;
+  const std::string of = " of " + Number(made.size() * kObjectsPerThread) + " calls";
+  if (nulls != 0) problems.push_back(Number(nulls) + of + " gave null");
+  if (all.size() != objects) {
+    problems.push_back(Number(objects - all.size()) + of + " gave an object another call gave too");
+  }
+  // Each then counts from 0 as a new object does, and frees itself.
+  session.Note("each distinct object AddRef, then Release");
+  std::size_t miscounted = 0;
+  for (void* object : all) {
+    const validator::UnknownObject unknown(object);
+    const std::uint32_t first = unknown.AddRef();
+    const std::uint32_t last = unknown.Release();
+    if (first != 1 || last != 0) ++miscounted;
+  }
+  if (miscounted != 0) {
+    problems.push_back(Number(miscounted) + " of the " + Number(all.size()) +
+                       " objects did not count AddRef 1, Release 0");
+  }
+  std::string joined;
+  for (const std::string& part : problems) joined += (joined.empty() ? "" : "; ") + part;
+  return joined;
 }
 
 CheckResult ConcurrentFactory(const CheckContext& context) {
-  const int threads = context.settings.threads;
-  return ForEachService(context, [&](Session& session, const std::string& id) {
-    session.Note(Number(static_cast<std::uint64_t>(threads)) +
-                 " threads, each calling GetCppObject(" + Quoted(id) + ") " +
-                 Number(kObjectsPerThread) + " times in " + Number(kBursts) +
-                 " bursts started together, keeping every object");
-    std::vector<std::vector<void*>> made(static_cast<std::size_t>(threads),
-                                         std::vector<void*>(kObjectsPerThread));
-    const hosting::PluginExports& plugin = session.plugin();
-    RunTogether(threads, [&](int thread, int burst) {
-      void** const part = Burst(made[static_cast<std::size_t>(thread)], burst);
-      for (int call = 0; call < kObjectsPerBurst; ++call)
-        part[call] = plugin.GetCppObject(id.c_str());
-    });
-    std::vector<void*> all;
-    for (const std::vector<void*>& some : made) all.insert(all.end(), some.begin(), some.end());
-    const auto nulls = static_cast<std::size_t>(std::count(all.begin(), all.end(), nullptr));
-    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
-    std::sort(all.begin(), all.end());
-    const std::size_t objects = all.size();
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    std::vector<std::string> problems;
-    const std::string of = " of " + Number(made.size() * kObjectsPerThread) + " calls";
-    if (nulls != 0) problems.push_back(Number(nulls) + of + " gave null");
-    if (all.size() != objects) {
-      problems.push_back(Number(objects - all.size()) + of +
-                         " gave an object another call gave too");
+  std::string unseen;
+  const CheckResult result = ForEachService(context, [&](Session& session, const std::string& id) {
+    Meeting meeting(context, 1, kObjectWindows);
+    std::string problem;
+    do {
+      problem = FactoryRound(session, id, context.settings.threads, meeting);
+    } while (problem.empty() && meeting.Again());
+    if (problem.empty() && !meeting.Met()) {
+      unseen = id + ": " + meeting.Unmet("objects that threads share or lose");
     }
-    // Each then counts from 0 as a new object does, and frees itself.
-    session.Note("each distinct object AddRef, then Release");
-    std::size_t miscounted = 0;
-    for (void* object : all) {
-      const validator::UnknownObject unknown(object);
-      const std::uint32_t first = unknown.AddRef();
-      const std::uint32_t last = unknown.Release();
-      if (first != 1 || last != 0) ++miscounted;
-    }
-    if (miscounted != 0) {
-      problems.push_back(Number(miscounted) + " of the " + Number(all.size()) +
-                         " objects did not count AddRef 1, Release 0");
-    }
-    std::string joined;
-    for (const std::string& part : problems) joined += (joined.empty() ? "" : "; ") + part;
-    return joined;
+    return problem;
   });
+  if (result.outcome == Outcome::kPass && !unseen.empty()) return NotApplicable(unseen);
+  return result;
 }
 
 }  // namespace
