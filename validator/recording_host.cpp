@@ -221,7 +221,11 @@ std::string DescribeCall(const RecordedCall& call) {
       line += " (no terminator within " + std::to_string(kLongestText) + " code units)";
     }
   }
-  if (call.late) line += " (late: after GetPluginInfo returned)";
+  if (call.lending == Lending::kAfterReturn) {
+    line += " (after the GetPluginInfo that lent the record returned)";
+  } else if (call.lending == Lending::kOnAnotherThread) {
+    line += " (on another thread than the GetPluginInfo that lent the record)";
+  }
   return line;
 }
 
@@ -248,7 +252,7 @@ void RecordingHost::Record(const RecordingObject& object, int slot) {
           nullptr,
           std::this_thread::get_id(),
           true,
-          object.lendingEnded.load()});
+          object.lendingEnded ? Lending::kAfterReturn : Lending::kWithin});
 }
 
 void RecordingHost::RecordText(const RecordingObject& object, int slot, const QuorbelixChar* text) {
@@ -256,7 +260,7 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Qu
                     slot,        OperationName(object.kind, slot),
                     true,        {},
                     text,        std::this_thread::get_id()};
-  call.late = object.lendingEnded.load();
+  if (object.lendingEnded) call.lending = Lending::kAfterReturn;
   if (text != nullptr) {
     // The count first: the unit past the bound may lie on a page that cannot be read.
     std::size_t length = 0;
@@ -270,7 +274,13 @@ void RecordingHost::RecordText(const RecordingObject& object, int slot, const Qu
 void RecordingHost::Append(RecordedCall call) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (kept_) return;
-  std::vector<RecordedCall>& calls = call.late ? lateCalls_ : calls_;
+  const bool describing =
+      call.object == HostObjectKind::kPluginInfo || call.object == HostObjectKind::kServiceInfo;
+  if (describing && call.lending == Lending::kWithin && lendingThread_ != std::thread::id() &&
+      call.thread != lendingThread_) {
+    call.lending = Lending::kOnAnotherThread;
+  }
+  std::vector<RecordedCall>& calls = call.lending == Lending::kWithin ? calls_ : lateCalls_;
   calls.push_back(std::move(call));
   if (observer_) observer_(calls.back());
 }
@@ -282,6 +292,8 @@ void RecordingHost::EndDescription() {
 }
 
 void RecordingHost::BeginDescription() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lendingThread_ = std::this_thread::get_id();
   pluginInfo_.lendingEnded = false;
 }
 

@@ -31,6 +31,10 @@ inline constexpr std::size_t kLongestText = 65536;
 enum class HostObjectKind { kHost, kLogService, kLog, kPluginInfo, kServiceInfo };
 const char* HostObjectName(HostObjectKind kind);
 
+// Whether a call on a description record (IPluginInfo, a service record) came within the
+// GetPluginInfo that lent the record (BeginDescription to EndDescription), on that call's thread.
+enum class Lending { kWithin, kOnAnotherThread, kAfterReturn };
+
 struct RecordedCall {
   HostObjectKind object;
   int record;  // which service record, counting from 0; 0 for the other objects
@@ -41,8 +45,7 @@ struct RecordedCall {
   const QuorbelixChar* textPointer;  // and where it was, to check later that it stayed
   std::thread::id thread;
   bool textTerminated = true;  // false when no terminator came within kLongestText
-  // On a description record after the GetPluginInfo that lent it returned (EndDescription).
-  bool late = false;
+  Lending lending = Lending::kWithin;
 };
 
 // How far a plugin's references on one of the host's objects are off, when `held` is not 0:
@@ -108,11 +111,12 @@ class RecordingHost {
   // The calls in the order made, the late ones left out.
   std::vector<RecordedCall> Calls() const;
   void ClearCalls();
-  // Once GetPluginInfo has returned: the description records (IPluginInfo and every service record
-  // AddService gave) were lent for that call only, and each call on them from now on is late, until
-  // IPluginInfo is lent again (BeginDescription).
-  void EndDescription();
+  // The description records (IPluginInfo and every service record AddService gives) are lent to
+  // one GetPluginInfo, from the calling thread's BeginDescription to its EndDescription: a call on
+  // them on another thread meanwhile, or on any thread after, is late, until IPluginInfo is lent
+  // again.
   void BeginDescription();
+  void EndDescription();
   // The late calls, in order, apart from Calls(), so that no description is changed by one.
   std::vector<RecordedCall> LateCalls() const;
   // Keeps `host` for the rest of the process, emptied and untraced, for a plugin that calls a
@@ -152,7 +156,8 @@ class RecordingHost {
   std::deque<RecordingObject> serviceRecords_;
   std::vector<RecordedCall> calls_;
   std::vector<RecordedCall> lateCalls_;
-  bool kept_ = false;  // by KeepForLateCalls: records nothing more
+  std::thread::id lendingThread_;  // none when no description was begun
+  bool kept_ = false;              // by KeepForLateCalls: records nothing more
 };
 
 }  // namespace quorbelix::validator

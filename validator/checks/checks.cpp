@@ -27,6 +27,7 @@ using validator::RecordingHost;
 Declared LearnDeclared(const hosting::PluginLibrary& library) {
   auto kept = std::make_unique<RecordingHost>();
   RecordingHost& recorder = *kept;
+  recorder.BeginDescription();
   library.exports().GetPluginInfo(recorder.pluginInfo());
   recorder.EndDescription();
   const validator::RecordedDescription description = recorder.Description();

@@ -97,9 +97,12 @@ CheckResult DescriptionTexts(const CheckContext& context) {
   std::vector<std::string> late;
   for (const RecordingHost* host : {&recorder, &second}) {
     for (RecordedCall call : host->LateCalls()) {
-      call.late = false;  // said in words here
-      const std::string line = validator::DescribeCall(call) +
-                               " came after the GetPluginInfo that lent the record had returned";
+      const bool afterReturn = call.lending == validator::Lending::kAfterReturn;
+      call.lending = validator::Lending::kWithin;  // said in words here
+      const std::string line =
+          validator::DescribeCall(call) +
+          (afterReturn ? " came after the GetPluginInfo that lent the record had returned"
+                       : " came on another thread than the GetPluginInfo that lent the record");
       if (std::find(late.begin(), late.end(), line) == late.end()) late.push_back(line);
     }
   }
