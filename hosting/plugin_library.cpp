@@ -5,6 +5,7 @@
 #include "hosting/export_spelling.h"
 #include "platform/dynamic_library.h"
 #include "platform/file.h"
+#include "text_formats/escaped_text.h"
 
 namespace quorbelix::hosting {
 namespace {
@@ -49,7 +50,8 @@ LoadOutcome PluginLibrary::Load(const std::string& given, std::string* error) {
   complete &= Resolve(library_, "GetPluginInfo", &exports_.GetPluginInfo, &missing);
   complete &= Resolve(library_, "GetCppObject", &exports_.GetCppObject, &missing);
   if (!complete) {
-    *error = "plugin library '" + path + "' lacks the export(s) " + DescribeMissing(missing);
+    *error = "plugin library '" + text_formats::EscapeForDisplay(path) + "' lacks the export(s) " +
+             text_formats::EscapeForDisplay(DescribeMissing(missing));
     return LoadOutcome::kExportMissing;
   }
   return LoadOutcome::kLoaded;
@@ -66,7 +68,10 @@ std::string PluginLibrary::DescribeMissing(const std::vector<std::string>& missi
 }
 
 std::string PluginLibrary::NotLoadedMessage(const std::string& path, const std::string& reason) {
-  return "cannot load plugin library '" + AbsolutePath(path) + "': " + reason;
+  // Both from outside, the path and the reason (which names what the library's own file names):
+  // escaped for the terminal a host prints them on.
+  return "cannot load plugin library '" + text_formats::EscapeForDisplay(AbsolutePath(path)) +
+         "': " + text_formats::EscapeForDisplay(reason);
 }
 
 std::string PluginLibrary::DefaultPath() {

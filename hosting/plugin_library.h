@@ -39,7 +39,8 @@ class PluginLibrary {
   // (export_spelling.h).
   std::string DescribeMissing(const std::vector<std::string>& missing) const;
 
-  // "cannot load plugin library 'PATH': REASON", the library named in full as Load names it.
+  // "cannot load plugin library 'PATH': REASON", the library named in full as Load names it, both
+  // escaped for display (text_formats/escaped_text.h), as is Load's message of missing exports.
   static std::string NotLoadedMessage(const std::string& path, const std::string& reason);
   // The project's own plugin, built beside the running program.
   static std::string DefaultPath();

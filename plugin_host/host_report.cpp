@@ -256,7 +256,7 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
   bool help = false;
   std::string error;
   if (!Parse(arguments, &options, &help, &error)) {
-    std::cerr << "plugin-host host-report: " << error
+    std::cerr << "plugin-host host-report: " << text_formats::EscapeForDisplay(error)
               << "\nTry 'plugin-host host-report --help'.\n";
     return kUsageError;
   }
@@ -269,7 +269,7 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
   std::vector<validator::CheckReport> checks;
   const bool fileRead = ReadReportFile(options.reportPath, &text, &error);
   if (!fileRead || !ReadHostReport(text, &checks, &error)) {
-    std::cerr << "plugin-host host-report: " << error << "\n";
+    std::cerr << "plugin-host host-report: " << text_formats::EscapeForDisplay(error) << "\n";
     // For a CI system, the one thing that was looked for, failed.
     if (!options.junitPath.empty()) {
       validator::CheckReport missing;

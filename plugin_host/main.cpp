@@ -102,8 +102,9 @@ void KeepLogLine(void* lines, hosting::TextView line) noexcept {
   static_cast<std::vector<hosting::Text>*>(lines)->emplace_back(line);
 }
 
+// `message` may hold what the user typed or a library's file named: escaped for the terminal.
 int Fail(int status, const std::string& message) {
-  std::cerr << "plugin-host: " << message << "\n";
+  std::cerr << "plugin-host: " << text_formats::EscapeForDisplay(message) << "\n";
   if (status == kUsageError) std::cerr << "Try 'plugin-host --help'.\n";
   return status;
 }
@@ -269,7 +270,8 @@ int Run(const Options& options) {
     return Fail(kOutputNotWritten, "cannot write standard output");
   // The description is shown as the plugin gave it; a fault in it is said beside, the status kept.
   if (!description.problem.empty()) {
-    std::cerr << "plugin-host: warning: the plugin's description: " << description.problem << "\n";
+    std::cerr << "plugin-host: warning: the plugin's description: "
+              << text_formats::EscapeForDisplay(description.problem) << "\n";
   }
 
   // Reported after the output, which is whole by then: the plugin did its work, but a host that

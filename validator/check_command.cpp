@@ -16,6 +16,7 @@
 #include "platform/crash_guard.h"
 #include "platform/dynamic_library.h"
 #include "platform/process.h"
+#include "text_formats/escaped_text.h"
 #include "validator/check_isolation.h"
 #include "validator/check_options.h"
 #include "validator/check_report.h"
@@ -82,8 +83,10 @@ constexpr char kUsage[] =
     "the library does not load (then no check runs), 4 when the report could not be written,\n"
     "10 out of memory, 130 interrupted (every check's process ended with it).\n";
 
+// `message` may quote the command line: escaped for the terminal.
 int UsageError(const std::string& message) {
-  std::cerr << "plugin-host check: " << message << "\nTry 'plugin-host check --help'.\n";
+  std::cerr << "plugin-host check: " << text_formats::EscapeForDisplay(message)
+            << "\nTry 'plugin-host check --help'.\n";
   return kUsageError;
 }
 
@@ -249,7 +252,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     declared = LearnInChild(options, program, &undescribedWhy, &loaded);
   }
   if (!loaded) {
-    std::cerr << "plugin-host check: " << undescribedWhy << "\n";
+    std::cerr << "plugin-host check: " << text_formats::EscapeForDisplay(undescribedWhy) << "\n";
     if (options.json) Written(JsonLoadFailure(options.pluginPath, undescribedWhy, run), 0);
     // For a CI system, the one thing that was tried, failed.
     if (!options.junitPath.empty()) {

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/file.h"
+#include "text_formats/escaped_text.h"
 
 namespace quorbelix::validator {
 
@@ -15,7 +16,9 @@ bool WriteStandardOutput(std::string_view text) {
 bool WriteJunitFile(std::string_view command, const std::string& path, std::string_view junit) {
   const std::string why = ReplaceWholeFile(path, junit);
   if (why.empty()) return true;
-  std::cerr << command << ": cannot write the JUnit report to '" << path << "': " << why << "\n";
+  std::cerr << command << ": cannot write the JUnit report to '"
+            << text_formats::EscapeForDisplay(path) << "': " << text_formats::EscapeForDisplay(why)
+            << "\n";
   return false;
 }
 

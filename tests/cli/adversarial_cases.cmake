@@ -146,3 +146,16 @@ quorbelix_shell_case(long_sort_notice
 quorbelix_shell_case(long_sort_quiet_when_not_asked
   "seq 100000 -1 1 | \"$@\" - 2>&1 >/dev/null; echo \"status $?\""
   "^status 0\n$")
+
+# What the command line gives comes back escaped too: an unknown option, an option's value, a path.
+# The control is ESC c, which resets a terminal (a [ would open a bracket in CMake's lists).
+string(ASCII 27 escape)
+set(escaped "\\\\x1Bc")
+quorbelix_cli_case(unknown_option_escaped 2 ARGUMENTS "--s${escape}ceed" 1
+                   STDERR_MATCHES "^plugin-host: unknown option '--s${escaped}eed'")
+quorbelix_cli_case(check_seed_escaped 2 ARGUMENTS check --seed "1${escape}c" plugin.so
+                   STDERR_MATCHES "^plugin-host check: --seed takes [^\n]*, not '1${escaped}'\n")
+quorbelix_cli_case(plugin_path_escaped 3 ARGUMENTS --plugin "no-such-${escape}c.so" 1
+                   STDERR_MATCHES "^plugin-host: cannot load plugin library '[^']*no-such-${escaped}\\.so'[^\n]*\n$")
+quorbelix_cli_case(report_path_escaped 3 ARGUMENTS host-report "no-such-${escape}c.json"
+                   STDERR_MATCHES "^plugin-host host-report: cannot open the report 'no-such-${escaped}\\.json'\n$")

@@ -56,3 +56,32 @@ elseif(QUORBELIX_SANITIZERS STREQUAL "")
   list(APPEND crafted_cases cli.library_exports_endless_names
        cli.check_library_exports_endless_names)
 endif()
+
+# A library whose file names a library it needs, or imports a DLL, by a name that would clear the
+# screen and turn the text red: plugin-host, its check and a host on the hosting library name it
+# escaped, as they escape every text from a file, a plugin or the command line.
+set(hostile_name "lib\\\\x1B\\[2J\\\\x1B\\[31mX")
+if(WIN32)
+  set(hostile_library ${crafted}/hostile_import_plugin.dll)
+  add_test(NAME cli.crafted_hostile_library
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:craft_image> hostile-import
+                   $<TARGET_FILE:needs_absent_library_plugin> ${hostile_library})
+  set(hostile_reason "it imports ${hostile_name}\\.dll, which Windows cannot find")
+else()
+  set(hostile_library ${crafted}/hostile_needed_plugin.so)
+  add_test(NAME cli.crafted_hostile_library
+           COMMAND craft_image hostile-needed $<TARGET_FILE:needs_absent_library_plugin>
+                   ${hostile_library})
+  set(hostile_reason "${hostile_name}\\.so: cannot open shared object file")
+endif()
+set_tests_properties(cli.crafted_hostile_library PROPERTIES FIXTURES_SETUP hostile_library)
+quorbelix_cli_case(library_needs_hostile_name 3 ARGUMENTS --plugin ${hostile_library} 1
+                   STDERR_MATCHES "^plugin-host: cannot load plugin library '[^']+hostile_[a-z]+_plugin\\.[a-z]+': ${hostile_reason}[^\n]*\n$")
+quorbelix_cli_case(check_library_needs_hostile_name 3 ARGUMENTS check ${hostile_library}
+                   STDERR_MATCHES "^plugin-host check: cannot load plugin library '[^']+': ${hostile_reason}[^\n]*\n$")
+add_test(NAME cli.cpp_host_library_needs_hostile_name
+         COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:cpp_host> ${hostile_library} 1)
+set_tests_properties(cli.cpp_host_library_needs_hostile_name PROPERTIES
+  PASS_REGULAR_EXPRESSION "cannot load plugin library '[^']+': ${hostile_reason}" TIMEOUT 60)
+set_property(TEST cli.library_needs_hostile_name cli.check_library_needs_hostile_name
+             cli.cpp_host_library_needs_hostile_name APPEND PROPERTY FIXTURES_REQUIRED hostile_library)
