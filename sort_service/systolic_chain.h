@@ -100,34 +100,24 @@ QUORBELIX_KERNEL_INLINE void Decide(typename Lanes::Vector& running,
   running = Lanes::Min(running, value);
 }
 
-// What register 0 takes at a step: `last`, what register G - 1 passed on, moved down one lane and
-// `value` entering; with the crossing ahead, the crossing of the step before, and this step's
-// made for the next.
-template <Crossing kCrossing, class Lanes, std::size_t kRegisters>
-QUORBELIX_KERNEL_INLINE typename Lanes::Vector Entering(ChainRegisters<Lanes, kRegisters>& chain,
-                                                        typename Lanes::Vector last,
-                                                        typename Lanes::Vector value) {
-  if constexpr (kCrossing == Crossing::kAStepAhead) {
-    const typename Lanes::Vector entering = Lanes::ShiftInCrossed(chain.crossed, last);
-    chain.crossed = Lanes::CrossAhead(last, value);
-    return entering;
-  } else {
-    return Lanes::ShiftIn(last, value);
-  }
-}
+// What enters a step, made where the step's order puts it: the value at `from`, or the largest
+// value.
+template <class Lanes>
+struct EnterFrom {
+  const std::int32_t* from;
+  QUORBELIX_KERNEL_INLINE typename Lanes::Vector operator()() const { return Lanes::Enter(from); }
+};
+template <class Lanes>
+struct EnterLargest {
+  QUORBELIX_KERNEL_INLINE typename Lanes::Vector operator()() const { return Lanes::Largest(); }
+};
 
-// One step: `value` (from Enter, or the largest value) enters, and what leaves goes to *leavingTo
-// when kWrites. The highest register first, so that each takes what the one below passed on at
-// the step before.
-template <bool kWrites, Crossing kCrossing, class Lanes, std::size_t kRegisters,
-          std::size_t... kFromTop>
-QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
-                                  typename Lanes::Vector value,
-                                  [[maybe_unused]] std::int32_t* leavingTo,
-                                  std::index_sequence<kFromTop...>) {
-  const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
-  if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
-  const typename Lanes::Vector entering = Entering<kCrossing>(chain, last, value);
+// Each register's decision, the highest first, so that each takes what the one below passed on at
+// the step before; register 0 takes `entering`.
+template <class Lanes, std::size_t kRegisters, std::size_t... kFromTop>
+QUORBELIX_KERNEL_INLINE void DecideAll(ChainRegisters<Lanes, kRegisters>& chain,
+                                       typename Lanes::Vector entering,
+                                       std::index_sequence<kFromTop...>) {
   (Decide<Lanes>(chain.running[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 1 - kFromTop],
                  chain.passedOn[kRegisters - 2 - kFromTop]),
@@ -135,10 +125,42 @@ QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
   Decide<Lanes>(chain.running[0], chain.passedOn[0], entering);
 }
 
-template <bool kWrites, Crossing kCrossing, class Lanes, std::size_t kRegisters>
-QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain,
-                                  typename Lanes::Vector value, std::int32_t* leavingTo) {
-  Step<kWrites, kCrossing>(chain, value, leavingTo, std::make_index_sequence<kRegisters - 1>());
+// One step with the alignment on the ring: `value` enters, and what leaves goes to *leavingTo when
+// kWrites.
+template <bool kWrites, class Lanes, std::size_t kRegisters>
+QUORBELIX_KERNEL_INLINE void StepOnTheRing(ChainRegisters<Lanes, kRegisters>& chain,
+                                           typename Lanes::Vector value,
+                                           [[maybe_unused]] std::int32_t* leavingTo) {
+  const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
+  if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
+  DecideAll(chain, Lanes::ShiftIn(last, value), std::make_index_sequence<kRegisters - 1>());
+}
+
+// One step with the crossing ahead, in the order measured fastest (the fifth pass in
+// docs/performance.md): the in-lane alignment on the ring first, the decisions, then the value
+// entering (what `enter()` gives, loaded only here) and the crossing for the next step, and the
+// store of what leaves last. What register G - 1 passed on stays live beside its new value to the
+// end (StepsOver).
+template <bool kWrites, class Lanes, std::size_t kRegisters, class Enter>
+QUORBELIX_KERNEL_INLINE void StepCrossingAhead(ChainRegisters<Lanes, kRegisters>& chain,
+                                               Enter enter,
+                                               [[maybe_unused]] std::int32_t* leavingTo) {
+  const typename Lanes::Vector last = chain.passedOn[kRegisters - 1];
+  DecideAll(chain, Lanes::ShiftInCrossed(chain.crossed, last),
+            std::make_index_sequence<kRegisters - 1>());
+  chain.crossed = Lanes::CrossAhead(last, enter());
+  if constexpr (kWrites) Lanes::StoreLowest(leavingTo, last);
+}
+
+// One step: the value `enter()` gives (Enter, or the largest value) enters, and what leaves goes
+// to *leavingTo when kWrites.
+template <bool kWrites, Crossing kCrossing, class Lanes, std::size_t kRegisters, class Enter>
+QUORBELIX_KERNEL_INLINE void Step(ChainRegisters<Lanes, kRegisters>& chain, Enter enter,
+                                  std::int32_t* leavingTo) {
+  if constexpr (kCrossing == Crossing::kAStepAhead)
+    StepCrossingAhead<kWrites>(chain, enter, leavingTo);
+  else
+    StepOnTheRing<kWrites>(chain, enter(), leavingTo);
 }
 
 // Every register indexed by a constant, here and in the steps, so that the chain lives in
@@ -209,7 +231,7 @@ template <class Lanes, std::size_t kRegisters, std::size_t... kStep>
 QUORBELIX_KERNEL_INLINE void FillWrittenOut(ChainRegisters<Lanes, kRegisters>& chain,
                                             const std::int32_t* from,
                                             std::index_sequence<kStep...>) {
-  (Step<false, Crossing::kOnTheRing>(chain, Lanes::Enter(from + kStep), nullptr), ...);
+  (Step<false, Crossing::kOnTheRing>(chain, EnterFrom<Lanes>{from + kStep}, nullptr), ...);
 }
 
 // The drain's K steps written out: step s enters the largest value and writes what leaves to
@@ -218,7 +240,7 @@ template <class Lanes, std::size_t kRegisters, std::size_t... kStep>
 QUORBELIX_KERNEL_INLINE void DrainWrittenOut(ChainRegisters<Lanes, kRegisters>& chain,
                                              std::int32_t* leavingTo,
                                              std::index_sequence<kStep...>) {
-  (Step<true, Crossing::kOnTheRing>(chain, Lanes::Largest(), leavingTo + kStep), ...);
+  (Step<true, Crossing::kOnTheRing>(chain, EnterLargest<Lanes>{}, leavingTo + kStep), ...);
 }
 
 // The largest value in memory, for the steps past the end of a chain with its crossing ahead:
@@ -229,22 +251,61 @@ inline constexpr std::int32_t kLargestValue = std::numeric_limits<std::int32_t>:
 // The value entering past the end: from a register on the ring; with the crossing ahead, loaded
 // at every step, through a pointer the optimiser cannot follow.
 template <class Lanes, Crossing kCrossing>
-QUORBELIX_KERNEL_INLINE typename Lanes::Vector PastTheEnd() {
+QUORBELIX_KERNEL_INLINE auto PastTheEnd() {
   if constexpr (kCrossing == Crossing::kAStepAhead)
-    return Lanes::Enter(QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(&kLargestValue));
-  return Lanes::Largest();
+    return EnterFrom<Lanes>{QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(&kLargestValue)};
+  else
+    return EnterLargest<Lanes>{};
+}
+
+// What a loop of steps (StepsOver) enters and where it writes what leaves, by the position p it
+// is at: the value at p, or the largest value past the end; nothing, or position p - kBehind.
+template <class Lanes>
+struct EnterEach {
+  QUORBELIX_KERNEL_INLINE EnterFrom<Lanes> operator()(std::int32_t* at) const { return {at}; }
+};
+template <class Lanes, Crossing kCrossing>
+struct EnterPastTheEnd {
+  QUORBELIX_KERNEL_INLINE auto operator()(std::int32_t*) const {
+    return PastTheEnd<Lanes, kCrossing>();
+  }
+};
+struct LeaveNothing {
+  QUORBELIX_KERNEL_INLINE std::int32_t* operator()(std::int32_t*) const { return nullptr; }
+};
+template <std::size_t kBehind>
+struct LeaveBehind {
+  QUORBELIX_KERNEL_INLINE std::int32_t* operator()(std::int32_t* at) const { return at - kBehind; }
+};
+
+// The steps at positions p from `at` to `to`, in a loop that moves `at` along: step p enters what
+// enterAt(p) gives and, when kWrites, writes what leaves to leaveAt(p). A chain with its crossing
+// ahead makes two steps a turn: its step keeps what register G - 1 passed on beside the value
+// replacing it to the end (StepCrossingAhead), so that two registers take turns holding it, which
+// a loop of one step could give only by a register copy at every step.
+template <bool kWrites, Crossing kCrossing, class Lanes, std::size_t kRegisters, class EnterAt,
+          class LeaveAt>
+QUORBELIX_KERNEL_INLINE void StepsOver(ChainRegisters<Lanes, kRegisters>& chain, std::int32_t*& at,
+                                       std::int32_t* const to, EnterAt enterAt, LeaveAt leaveAt) {
+  if constexpr (kCrossing == Crossing::kAStepAhead) {
+    for (; to - at >= 2; at += 2) {
+      Step<kWrites, kCrossing>(chain, enterAt(at), leaveAt(at));
+      Step<kWrites, kCrossing>(chain, enterAt(at + 1), leaveAt(at + 1));
+    }
+  }
+  for (; at != to; ++at) Step<kWrites, kCrossing>(chain, enterAt(at), leaveAt(at));
 }
 
 // Passes 0 ... K - 1 (K = L * kRegisters) of the exchange sort of first[0, length), in one walk;
 // `length` is at least K. Step s enters the value of position s (the largest value once past the
 // end) and writes what leaves to position s - D (D = kDepth, at least K): the first D steps write
 // nothing, and the first K values written are still the largest value, on positions 0 ... K - 1,
-// which the running values take at the end. Fill, walk and drain are one step in a loop each, so
-// the code stays small; where the values are fewer than D, the steps between the last value's
-// entering and the first one's leaving write what leaves, the largest value too, to position 0.
-// The 128-bit kernels write out their fill and drain (kEndsWrittenOut), whose loops' branches and
-// pointer steps cost a short sort more there. Every position reached lies within the values: no
-// index is formed beyond `length`.
+// which the running values take at the end. Fill, walk and drain are one step in a loop each (two
+// with the crossing ahead, StepsOver), so the code stays small; where the values are fewer than D,
+// the steps between the last value's entering and the first one's leaving write what leaves, the
+// largest value too, to position 0. The 128-bit kernels write out their fill and drain
+// (kEndsWrittenOut), whose loops' branches and pointer steps cost a short sort more there. Every
+// position reached lies within the values: no index is formed beyond `length`.
 template <class Lanes, std::size_t kRegisters, Crossing kCrossing>
 QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::size_t length) {
   constexpr std::size_t kStages = Lanes::kLanes * kRegisters;
@@ -261,10 +322,9 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
     read += kStages;
   } else {
     const std::size_t filling = kSteps > kStages && length < kSteps ? length : kSteps;
-    for (std::int32_t* const filled = first + filling; read != filled; ++read)
-      Step<false, kCrossing>(chain, Lanes::Enter(read), nullptr);
+    StepsOver<false, kCrossing>(chain, read, first + filling, EnterEach<Lanes>{}, LeaveNothing{});
   }
-  for (; read != end; ++read) Step<true, kCrossing>(chain, Lanes::Enter(read), read - kSteps);
+  StepsOver<true, kCrossing>(chain, read, end, EnterEach<Lanes>{}, LeaveBehind<kSteps>{});
   if constexpr (kSteps > kStages) {
     // A step that writes: without a store in the loop, GCC loads the largest value once before
     // it, and has no register to keep it in.
@@ -278,8 +338,8 @@ QUORBELIX_NOINLINE QUORBELIX_KERNEL_TARGET void Sweep(std::int32_t* first, std::
     // the stack on every step, for the code after the loop.
     std::int32_t* write = QUORBELIX_UNKNOWN_TO_THE_OPTIMISER(
         kSteps > kStages && length < kSteps ? first : end - kSteps);
-    for (; write != end; ++write)
-      Step<true, kCrossing>(chain, PastTheEnd<Lanes, kCrossing>(), write);
+    StepsOver<true, kCrossing>(chain, write, end, EnterPastTheEnd<Lanes, kCrossing>{},
+                               LeaveBehind<0>{});
   }
   StoreRunning(first, kStages, chain, std::make_index_sequence<kRegisters>());
 }
