@@ -5,7 +5,7 @@
 // the same moments of a shared or power-managed machine, which two runs of the benchmark would
 // not. Every sort's result is checked against std::sort. Prints the median block of each side, ns
 // a sort, and this tree's speed over the other's.
-//   exchange_sort_against [--rounds=N] [--sizes=N,N,...]
+//   exchange_sort_against [--rounds=N] [--sizes=N,N,...] [--kernels=NAME,NAME,...]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -73,7 +73,18 @@ std::vector<std::int64_t> ParseSizes(const char* text) {
   return sizes;
 }
 
-int Run(int rounds, const std::vector<std::int64_t>& sizes) {
+// Whether `name` is one of the comma-separated names in `names`; every name when `names` is empty.
+bool Listed(const std::string& names, const char* name) {
+  if (names.empty()) return true;
+  for (std::size_t at = 0; at <= names.size();) {
+    const std::size_t end = std::min(names.find(',', at), names.size());
+    if (names.compare(at, end - at, name) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+int Run(int rounds, const std::vector<std::int64_t>& sizes, const std::string& kernels) {
   testing::Random random(kSeed);
   std::printf("%-9s %7s %14s %14s %9s\n", "kernel", "n", "other, ns", "this, ns", "speed-up");
   for (std::int64_t size : sizes) {
@@ -81,8 +92,8 @@ int Run(int rounds, const std::vector<std::int64_t>& sizes) {
     testing::Values sorted = input;
     std::sort(sorted.begin(), sorted.end());
     for (InstructionSet instructionSet : exchange_sort::kInstructionSets) {
-      if (!exchange_sort::CanRun(instructionSet)) continue;
       const char* name = exchange_sort::InstructionSetName(instructionSet);
+      if (!exchange_sort::CanRun(instructionSet) || !Listed(kernels, name)) continue;
       double once = 0;
       if (!TimeBlock(exchange_sort::SortWith, instructionSet, input, sorted, 1, &once)) {
         std::fprintf(stderr, "%s: wrong result at n = %lld\n", name, static_cast<long long>(size));
@@ -119,19 +130,23 @@ int Run(int rounds, const std::vector<std::int64_t>& sizes) {
 int main(int argc, char** argv) {
   int rounds = 15;
   std::vector<std::int64_t> sizes = {48, 64, 96, 1024, 16384, 65536};
+  std::string kernels;  // every kernel this processor runs
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
     if (argument.rfind("--rounds=", 0) == 0) {
       rounds = std::atoi(argument.c_str() + 9);
     } else if (argument.rfind("--sizes=", 0) == 0) {
       sizes = quorbelix::benchmarks::ParseSizes(argument.c_str() + 8);
+    } else if (argument.rfind("--kernels=", 0) == 0 && argument.size() > 10) {
+      kernels = argument.substr(10);
     } else {
       rounds = 0;
     }
     if (rounds < 1 || sizes.empty()) {
-      std::fprintf(stderr, "usage: %s [--rounds=N] [--sizes=N,N,...]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--rounds=N] [--sizes=N,N,...] [--kernels=NAME,NAME,...]\n",
+                   argv[0]);
       return 2;
     }
   }
-  return quorbelix::benchmarks::Run(rounds, sizes);
+  return quorbelix::benchmarks::Run(rounds, sizes, kernels);
 }
