@@ -17,9 +17,10 @@ namespace quorbelix {
 std::string NotARegularFile(const std::string& path);
 
 // Replaces the file at `path` with `contents`, whole: they are written to a file of this
-// process's own beside it, created new (never over something already there, never through a
-// link), and renamed over `path`, so that a reader sees the old file or the new one, never a part,
-// and each of several writers at once leaves a whole file. A `path` that is there and is not a
+// process's own beside it (`NAME.PID-N.partial`, NAME cut where the two would make a name longer
+// than 255 bytes, or units on Windows), created new (never over something already there, never
+// through a link), and renamed over `path`, so that a reader sees the old file or the new one,
+// never a part, and each of several writers at once leaves a whole file. A `path` that is there and is not a
 // regular file (a directory, a FIFO, a device, a socket, a link) is refused and left as it is.
 // Empty when the file was written; otherwise why not, in words: "it is a FIFO, not a file", or the
 // system's reason ("No such file or directory"). [any thread]

@@ -52,6 +52,22 @@ TEST(ReplaceWholeFileTest, WritesAndReplacesAndLeavesNothingBeside) {
   EXPECT_EQ(Names(folder), std::vector<std::string>{"report.json"});
 }
 
+// A name as long as a folder's entry may be, less a little: the file of the writer's own beside it
+// takes a cut of the name with its suffix, never the user's name cut.
+TEST(ReplaceWholeFileTest, WritesAFileWhoseNameLeavesNoRoomForASuffix) {
+  const fs::path folder = EmptyFolder();
+  for (const std::size_t length : {std::size_t{250}, std::size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    const std::string path = (folder / name).string();
+    EXPECT_EQ(ReplaceWholeFile(path, "first"), "");
+    EXPECT_EQ(ReplaceWholeFile(path, "second"), "");
+    EXPECT_EQ(Contents(path), "second");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{name});
+    fs::remove(path);
+  }
+}
+
 TEST(ReplaceWholeFileTest, RefusesADirectoryAndLeavesIt) {
   const fs::path folder = EmptyFolder();
   fs::create_directory(folder / "report.json");

@@ -38,13 +38,30 @@ std::string Reason(int error) {
 // Numbers this process's temporary files, so that no two of its threads share one.
 std::atomic<unsigned long> temporaryFiles{0};
 
+// The longest name a folder's entry may have, in bytes, on the systems' own file systems.
+constexpr std::size_t kLongestName = 255;
+
+// `path` with `suffix` after its file's name, that name cut where the two would be longer than a
+// name may be: a name as long as the user may give leaves room for the suffix. Cut at a
+// character's first byte, so that what is kept stays UTF-8; the folder is never touched.
+std::string WithSuffix(const std::string& path, const std::string& suffix) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t kept = path.size() - name;
+  if (kept + suffix.size() > kLongestName) {
+    kept = suffix.size() < kLongestName ? kLongestName - suffix.size() : 0;
+    while (kept > 0 && (static_cast<unsigned char>(path[name + kept]) & 0xC0) == 0x80) --kept;
+  }
+  return path.substr(0, name + kept) + suffix;
+}
+
 // Creates a file beside `path` that nobody else can have opened or linked: the process's id and a
 // number of its own in its name, and made new; a name that is taken (left by a process that died,
 // or planted) is passed over for the next.
 int CreateTemporaryFile(const std::string& path, std::string* temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary =
-        path + "." + std::to_string(getpid()) + "-" + std::to_string(++temporaryFiles) + ".partial";
+    *temporary = WithSuffix(
+        path, "." + std::to_string(getpid()) + "-" + std::to_string(++temporaryFiles) + ".partial");
     const int file =
         open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file >= 0 || errno != EEXIST) return file;

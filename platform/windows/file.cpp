@@ -39,13 +39,30 @@ std::string Refusal(const std::wstring& path) {
 // Numbers this process's temporary files, so that no two of its threads share one.
 std::atomic<unsigned long> temporaryFiles{0};
 
+// The longest name a folder's entry may have, in UTF-16 units.
+constexpr std::size_t kLongestName = 255;
+
+// `path` with `suffix` after its file's name, that name cut where the two would be longer than a
+// name may be: a name as long as the user may give leaves room for the suffix. Never cut between
+// the two halves of a surrogate pair; the folder is never touched.
+std::wstring WithSuffix(const std::wstring& path, const std::wstring& suffix) {
+  const std::size_t separator = path.find_last_of(L"\\/");
+  const std::size_t name = separator == std::wstring::npos ? 0 : separator + 1;
+  std::size_t kept = path.size() - name;
+  if (kept + suffix.size() > kLongestName) {
+    kept = suffix.size() < kLongestName ? kLongestName - suffix.size() : 0;
+    if (kept > 0 && path[name + kept] >= 0xDC00 && path[name + kept] <= 0xDFFF) --kept;
+  }
+  return path.substr(0, name + kept) + suffix;
+}
+
 // Creates a file beside `path` that nobody else can have opened or linked: the process's id and a
 // number of its own in its name, and made new; a name that is taken (left by a process that died,
 // or planted) is passed over for the next.
 HANDLE CreateTemporaryFile(const std::wstring& path, std::wstring* temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++temporaryFiles) + L".partial";
+    *temporary = WithSuffix(path, L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                      std::to_wstring(++temporaryFiles) + L".partial");
     const HANDLE file = CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
