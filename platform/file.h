@@ -20,11 +20,19 @@ std::string NotARegularFile(const std::string& path);
 // process's own beside it (`NAME.PID-N.partial`, NAME cut where the two would make a name longer
 // than 255 bytes, or units on Windows), created new (never over something already there, never
 // through a link), and renamed over `path`, so that a reader sees the old file or the new one,
-// never a part, and each of several writers at once leaves a whole file. A `path` that is there and is not a
-// regular file (a directory, a FIFO, a device, a socket, a link) is refused and left as it is.
-// Empty when the file was written; otherwise why not, in words: "it is a FIFO, not a file", or the
-// system's reason ("No such file or directory"). [any thread]
+// never a part, and each of several writers at once leaves a whole file. A `path` that is there
+// and is not a regular file (a directory, a FIFO, a device, a socket, a link) is refused and left
+// as it is. Empty when the file was written; otherwise why not, in words: "it is a FIFO, not a
+// file", or the system's reason ("No such file or directory", "File too large" past the process's
+// file-size limit, which is never written past), the file of its own removed and the old file
+// left whole. [any thread]
 std::string ReplaceWholeFile(const std::string& path, std::string_view contents);
+
+// Makes a write past the process's file-size limit fail as any other write does (natively by
+// ignoring SIGXFSZ, which would end the process), so that the program says so. Only for a program
+// of the project's own: a library in another's process leaves its signals alone. [call once,
+// early in main]
+void ReportFileSizeLimitAsWriteError();
 
 // The regular file at `path`, open for reading bytes as they are; null when it cannot be. Natively
 // what is not a regular file is refused once open too, so a FIFO never holds the reader up; ask

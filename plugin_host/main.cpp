@@ -19,6 +19,7 @@
 #include "hosting/plugin_library.h"
 #include "platform/console.h"
 #include "platform/crash_guard.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "plugin_host/host_report.h"
 #include "plugin_host/long_sort.h"
@@ -307,6 +308,7 @@ int main(int argc, char** argv) {
   quorbelix::validator::EndOnOutOfMemory("plugin-host: ");
   quorbelix::UseUtf8Output();
   quorbelix::ReportClosedOutputAsWriteError();
+  quorbelix::ReportFileSizeLimitAsWriteError();
   const std::vector<std::string> arguments = quorbelix::CommandLineArguments(argc, argv);
   if (!arguments.empty() && arguments.front() == "check") {
     quorbelix::validator::EndOnOutOfMemory("plugin-host check: ");

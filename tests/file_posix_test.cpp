@@ -2,18 +2,21 @@
 // system lets a test plant there: a FIFO, a socket, a device, links, and a link where the writer's
 // own file goes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -128,6 +131,35 @@ TEST(OpenFileForReadingPosixTest, ReadsARegularFileAndRefusesTheRestAtOnce) {
   EXPECT_EQ(OpenFileForReading(fifo.string()), nullptr);
   EXPECT_EQ(OpenFileForReading(folder.string()), nullptr);
   EXPECT_EQ(OpenFileForReading((folder / "absent").string()), nullptr);
+}
+
+// Under a file-size limit: what fits is written; what does not is refused as the system refuses it,
+// before any write past the limit (which would end the process by SIGXFSZ), the file of the
+// writer's own removed and the old file left whole. Only the soft limit is lowered, and put back.
+TEST(ReplaceWholeFilePosixTest, StaysWithinTheFileSizeLimit) {
+  const fs::path folder = EmptyFolder();
+  const fs::path path = folder / "report.xml";
+  ASSERT_EQ(ReplaceWholeFile(path.string(), "old"), "");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  constexpr rlim_t kLimit = 16 * 1024;
+  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < kLimit) GTEST_SKIP();
+  rlimit lowered = before;
+  lowered.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+  const std::string tooLarge = ReplaceWholeFile(path.string(), std::string(4 * kLimit, 'x'));
+  const std::string exactly =
+      ReplaceWholeFile((folder / "exactly.xml").string(), std::string(kLimit, 'y'));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_EQ(tooLarge, "File too large");
+  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(exactly, "");
+  EXPECT_EQ(Contents(folder / "exactly.xml"), std::string(kLimit, 'y'));
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"exactly.xml", "report.xml"}));
 }
 
 }  // namespace

@@ -305,10 +305,12 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   const bool anyFailed = std::any_of(reports.begin(), reports.end(), [](const CheckReport& report) {
     return report.result.outcome == Outcome::kFail;
   });
-  const int status = anyFailed ? kSomeFailed : kAllPassed;
+  int status = anyFailed ? kSomeFailed : kAllPassed;
+  // A JUnit file that cannot be written is said, and its status given, after the report all the
+  // same.
   if (!options.junitPath.empty() &&
       !WriteJunitFile(kCommand, options.junitPath, JunitReport(options.pluginPath, reports, run))) {
-    return kOutputNotWritten;
+    status = kOutputNotWritten;
   }
   if (textInProcess) return Written(TextReportSummary(reports, run), status);
   return Written(options.json ? JsonReport(options.pluginPath, reports, style, run)

@@ -1,11 +1,14 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <system_error>
 
 namespace quorbelix {
@@ -70,14 +73,29 @@ int CreateTemporaryFile(const std::string& path, std::string* temporary) {
   return -1;
 }
 
+// How many bytes this process may write into a file of its own from its start: its file-size
+// limit, or no limit. A write past it would raise SIGXFSZ, which ends a process that does not
+// ignore it: the host checker, in a host's process, may not change what the host does with it.
+std::uint64_t FileSizeLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return limit.rlim_cur;
+}
+
+// Writes `contents` from the file's start; a part past the file-size limit is not written, and
+// fails as the system would fail it, with EFBIG.
 bool WriteAll(int file, std::string_view contents) {
+  const std::uint64_t limit = FileSizeLimit();
+  const bool tooLarge = contents.size() > limit;
+  if (tooLarge) contents = contents.substr(0, static_cast<std::size_t>(limit));
   while (!contents.empty()) {
     const ssize_t written = write(file, contents.data(), contents.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     contents.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  if (tooLarge) errno = EFBIG;
+  return !tooLarge;
 }
 
 }  // namespace
@@ -111,6 +129,10 @@ std::string ReplaceWholeFile(const std::string& path, std::string_view contents)
   if (refusal.empty()) refusal = Reason(errno);
   unlink(temporary.c_str());
   return refusal;
+}
+
+void ReportFileSizeLimitAsWriteError() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::FILE* OpenFileForReading(const std::string& path) {

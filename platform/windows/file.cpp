@@ -126,6 +126,9 @@ std::string ReplaceWholeFile(const std::string& path, std::string_view contents)
   return refusal;
 }
 
+// Windows has no file-size limit that ends a process.
+void ReportFileSizeLimitAsWriteError() {}
+
 std::FILE* OpenFileForReading(const std::string& path) {
   return _wfopen(WideFromUtf8(path).c_str(), L"rb");
 }

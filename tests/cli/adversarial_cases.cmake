@@ -159,3 +159,34 @@ quorbelix_cli_case(plugin_path_escaped 3 ARGUMENTS --plugin "no-such-${escape}c.
                    STDERR_MATCHES "^plugin-host: cannot load plugin library '[^']*no-such-${escaped}\\.so'[^\n]*\n$")
 quorbelix_cli_case(report_path_escaped 3 ARGUMENTS host-report "no-such-${escape}c.json"
                    STDERR_MATCHES "^plugin-host host-report: cannot open the report 'no-such-${escaped}\\.json'\n$")
+
+# A write past the file-size limit fails as any other write: said with its path and reason, the
+# file of the writer's own removed, the old file left whole, the text report printed. Natively the
+# programs stay within the limit themselves (plugin-host also ignores SIGXFSZ for its standard
+# output); under Wine, whose process a Windows program cannot keep from that signal, with the signal
+# ignored by the caller. The host checker, in a host's process, leaves the host's signals alone.
+if(CMAKE_CROSSCOMPILING)
+  set(size_limit "trap '' XFSZ; ulimit -f 4")
+  set(too_large "[^\n]+")
+else()
+  set(size_limit "ulimit -f 4")
+  set(too_large "File too large")
+  # Standard output past the limit too: a write error of its own, not the end of the process.
+  quorbelix_shell_case(check_output_past_the_file_size_limit
+    "(ulimit -f 1; \"$@\" check --filter sort. $<TARGET_FILE:minimal_sort_plugin> >output-limit-$$.txt; echo \"status $?\") 2>&1; rm -f output-limit-$$.txt"
+    "^plugin-host check: cannot write standard output\nstatus 4\n$")
+endif()
+quorbelix_shell_case(check_junit_past_the_file_size_limit
+  "j=junit-limit-$$; echo old >$j.xml; (${size_limit}; \"$@\" check --filter sort. --junit $j.xml $<TARGET_FILE:minimal_sort_plugin>; echo \"status $?\") 2>&1; cat $j.xml; ls $j.xml.* 2>/dev/null; rm -f $j.xml $j.xml.*"
+  "^plugin-host check: cannot write the JUnit report to '[^']*junit-limit-[0-9]+\\.xml': ${too_large}\nplugin-host check [^\n]+\n(PASS  sort[^\n]+\n)+11 checks: 11 passed, 0 failed[^\n]*\nstatus 4\nold\n$")
+add_test(NAME cli.host_check_report_past_the_file_size_limit
+         COMMAND sh -c "j=host-limit-$$; echo old >$j.json; (${size_limit}; QUORBELIX_HOST_CHECK_REPORT=$j.json \"$@\" $<TARGET_FILE:QuorbelixHostCheck> 3 1 2 >/dev/null; echo \"status $?\") 2>&1; cat $j.json; ls $j.json.* 2>/dev/null; rm -f $j.json $j.json.*"
+                 sh ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:c_host>)
+# On Windows the checker says so on the debugger's channel.
+if(WIN32)
+  set(host_limit_said "")
+else()
+  set(host_limit_said "QuorbelixHostCheck: cannot write the report file '[^']*host-limit-[0-9]+\\.json' that QUORBELIX_HOST_CHECK_REPORT names: File too large\n")
+endif()
+set_tests_properties(cli.host_check_report_past_the_file_size_limit PROPERTIES
+  PASS_REGULAR_EXPRESSION "^${host_limit_said}status 0\nold\n$" TIMEOUT 120)
