@@ -1,7 +1,9 @@
 // Text from outside (a plugin's, a user's) made fit for a line of a message or a report: each
-// control byte (C0, DEL, and the C1 controls U+0080 to U+009F) and each byte that is not part of
-// well-formed UTF-8 written as \xNN, so that it can neither break the line, nor drive the
-// terminal, nor garble what follows it.
+// control (C0, DEL, and the C1 controls U+0080 to U+009F), each character that reorders or hides
+// text without showing itself (the bidirectional marks, embeddings, overrides and isolates, and
+// the zero-width characters) and each byte that is not part of well-formed UTF-8 written as \xNN
+// byte by byte, so that it can neither break the line, nor drive the terminal, nor garble or hide
+// what follows it.
 #pragma once
 
 #include <string>

@@ -64,7 +64,9 @@ enum class Fault {
   kCutsInsideValue,            // a list too long for one line is cut at 99 code units (allowed)
   kWrongFromThirdLoad,         // from its third load in the folder, Sort leaves the last value
   kHostileTexts,               // its texts, its acknowledgement and a line of its report hold a
-                               // line end and a forged line, ESC, C1 controls (CSI, OSC)
+                               // line end and a forged line, ESC, C1 controls (CSI, NEL and the
+                               // first and last), a bidirectional override and isolate and
+                               // zero-width characters
 };
 constexpr Fault kFault = Fault::MINIMAL_PLUGIN_FAULT;
 
@@ -349,7 +351,8 @@ PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
   SetText(
       info, plugin_info_position::kSetName,
       hostile ? QUORBELIX_TEXT("Minimal sort\nSorted: 0 forged") : QUORBELIX_TEXT("Minimal sort"));
-  SetText(info, plugin_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
+  SetText(info, plugin_info_position::kSetVersion,
+          hostile ? QUORBELIX_TEXT("0.1\x80\x85\x9F") : QUORBELIX_TEXT("0.1"));
   SetText(info, plugin_info_position::kSetVersionText,
           hostile ? QUORBELIX_TEXT("0.1\rSorted: 0 forged") : QUORBELIX_TEXT("0.1 for tests"));
   void* record = nullptr;
@@ -361,7 +364,8 @@ PLUGIN_EXPORT void QUORBELIX_CALL GetPluginInfo(void* info) {
           hostile ? QUORBELIX_TEXT("Sorts\x1B]0;forged title\x07")
                   : QUORBELIX_TEXT("Sorts, exchanging."));
   SetText(record, service_info_position::kSetInterfaceName, QUORBELIX_TEXT("ISortService"));
-  SetText(record, service_info_position::kSetVersion, QUORBELIX_TEXT("0.1"));
+  SetText(record, service_info_position::kSetVersion,
+          hostile ? QUORBELIX_TEXT("0.1\x202E\x2066\x200B\xFEFF") : QUORBELIX_TEXT("0.1"));
   CallSlot<std::uint32_t>(record, service_info_position::kRelease.slot);
 }
 
