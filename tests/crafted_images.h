@@ -52,9 +52,11 @@ inline std::uint32_t AlignUp(std::uint64_t value, std::uint32_t alignment) {
 #if __has_include(<elf.h>)
 // `elf` (a 64-bit shared library) with its .dynsym and .dynstr section headers pointed at new
 // tables: `strings` as the string table, and one defined global function per entry of
-// `nameOffsets`, named by that offset into it.
+// `nameOffsets`, named by that offset into it. `after` follows the string table at once, outside
+// it (the table is otherwise padded with zeros).
 inline std::string ElfWithDynamicSymbols(std::string elf, const std::string& strings,
-                                         const std::vector<std::uint32_t>& nameOffsets) {
+                                         const std::vector<std::uint32_t>& nameOffsets,
+                                         const std::string& after = "") {
   const auto header = Get<Elf64_Ehdr>(elf, 0);
   if (elf.compare(0, SELFMAG, ELFMAG) != 0 || elf[EI_CLASS] != ELFCLASS64)
     throw std::runtime_error("not a 64-bit ELF file");
@@ -67,7 +69,7 @@ inline std::string ElfWithDynamicSymbols(std::string elf, const std::string& str
     elf.resize(AlignUp(elf.size(), 8));
     stringTable.sh_offset = elf.size();
     stringTable.sh_size = strings.size();
-    elf += strings;
+    elf += strings + after;
     elf.resize(AlignUp(elf.size(), 8));
     symbols.sh_offset = elf.size();
     symbols.sh_size = (nameOffsets.size() + 1) * sizeof(Elf64_Sym);
@@ -100,9 +102,10 @@ inline constexpr std::uint32_t kHeadersSize = kOptional + 60;
 inline constexpr std::uint32_t kDirectories32 = kOptional + 96;
 }  // namespace pe
 
-// A 32-bit DLL's headers and nothing else: no section, no table.
-inline std::string BarePe() {
-  std::string image(0x400, '\0');
+// A 32-bit DLL's headers and nothing else: no section, no table. `headersSize` (a multiple of
+// 0x200) leaves room for (headersSize - 0x138) / 40 section headers: 17 by default.
+inline std::string BarePe(std::uint32_t headersSize = 0x400) {
+  std::string image(headersSize, '\0');
   Put<std::uint16_t>(&image, 0, 0x5A4D);
   Put<std::uint32_t>(&image, pe::kNewHeader, 0x40);
   Put<std::uint32_t>(&image, 0x40, 0x00004550);
@@ -112,8 +115,8 @@ inline std::string BarePe() {
   Put<std::uint16_t>(&image, 0x40 + pe::kOptional, 0x10B);
   Put<std::uint32_t>(&image, 0x40 + pe::kSectionAlignment, 0x1000);
   Put<std::uint32_t>(&image, 0x40 + pe::kFileAlignment, 0x200);
-  Put<std::uint32_t>(&image, 0x40 + pe::kImageSize, 0x1000);
-  Put<std::uint32_t>(&image, 0x40 + pe::kHeadersSize, 0x400);
+  Put<std::uint32_t>(&image, 0x40 + pe::kImageSize, AlignUp(headersSize, 0x1000));
+  Put<std::uint32_t>(&image, 0x40 + pe::kHeadersSize, headersSize);
   Put<std::uint32_t>(&image, 0x40 + pe::kOptional + 92, 16);
   return image;
 }

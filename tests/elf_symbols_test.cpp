@@ -44,6 +44,18 @@ TEST(ElfSymbolsTest, LeavesOutNamesLongerThanTheCap) {
             (Names{"GetCppObject", longest, "cut", "Object"}));
 }
 
+// A name that reaches the end of its table ends there, whatever bytes follow the table: here the
+// name of another's, with its terminator (a zero past the end would hide a read past it).
+TEST(ElfSymbolsTest, ANameEndsWithItsTable) {
+  std::string strings = "GetCppObject";
+  strings += '\0';
+  strings += "cut";
+  EXPECT_EQ(ElfDefinedDynamicSymbols(testing::ElfWithDynamicSymbols(
+                PluginFile(), strings, {0, static_cast<std::uint32_t>(strings.find("cut"))},
+                std::string("Beyond\0", 7))),
+            (Names{"GetCppObject", "cut"}));
+}
+
 // 200000 symbols naming one 8 MiB run without a terminator: nothing kept, each scan cut at the cap.
 TEST(ElfSymbolsTest, ManyNamesOfOneEndlessRunGiveNothing) {
   const std::string image = testing::ElfWithDynamicSymbols(PluginFile(), std::string(8 << 20, 'A'),

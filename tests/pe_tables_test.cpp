@@ -56,6 +56,19 @@ TEST(PeTablesTest, GivesNoMoreNamesThanTheCap) {
   EXPECT_EQ(PeImportedLibraries(image).size(), kMostImageNames);
 }
 
+// Only the first 96 sections are consulted: an export table in the 96th is read, one in the 97th
+// is not, whatever the count says.
+TEST(PeTablesTest, ConsultsTheFirst96SectionsOnly) {
+  for (const std::size_t before : {std::size_t{95}, std::size_t{96}}) {
+    SCOPED_TRACE(before);
+    std::string image = BarePe(0x1200);
+    for (std::size_t section = 0; section < before; ++section)
+      image = testing::PeWithSection(std::move(image), "s");
+    image = PeWithExports(std::move(image), {"GetCppObject"});
+    EXPECT_EQ(PeExportedNames(image), before < 96 ? Names{"GetCppObject"} : Names{});
+  }
+}
+
 // A count or an address that lies gives what lies inside the file, never a read outside it.
 TEST(PeTablesTest, CutAndLyingTablesGiveWhatTheFileHolds) {
   const std::string image = PeWithImports(PeWithExports(BarePe(), {"a", "b"}), {"x.dll", "y.dll"});
