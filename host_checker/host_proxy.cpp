@@ -20,13 +20,12 @@ namespace host_position = validator::host_position;
 namespace log_position = validator::log_position;
 namespace log_service_position = validator::log_service_position;
 
+// The Sort this thread observes, or null: calls outside an observed Sort are noted nowhere. A
+// plain pointer: a thread-local object with a destructor would have the runtime keep the library
+// loaded for each thread that made one (natively until the thread ends, on Windows by a
+// reference on the DLL) and, on Windows, delete a key of its own as the library goes, which
+// waits forever on a lock a thread ended by ExitProcess may have held.
 thread_local HostObservation* observed = nullptr;
-
-HostObservation& Observation() {
-  // Calls outside an observed Sort are noted nowhere.
-  static thread_local HostObservation ignored;
-  return observed != nullptr ? *observed : ignored;
-}
 
 std::string NullSlot(const char* object, const validator::Position& position) {
   return std::string(object) + "[" + std::to_string(position.slot) + "] " + position.name +
@@ -62,8 +61,8 @@ void NoteReference(void* object, const char* handOut, const char* name,
                    const std::optional<std::int64_t>& before = std::nullopt) {
   const std::int64_t baseline = before.value_or(0);
   const std::optional<std::int64_t> count = LookAtCount(object, baseline);
-  if (!count) return;
-  HostObservation& seen = Observation();
+  if (!count || observed == nullptr) return;
+  HostObservation& seen = *observed;
   seen.counted += (seen.counted.empty() ? "" : ", ") + std::string(handOut);
   if (*count > baseline) return;
   std::string problem = std::string(handOut) + " gave " + name;
@@ -101,7 +100,7 @@ class ObservedLog final : public ILog {
       return;
     }
     CallSlot<void>(log_, log_position::kWrite.slot, text);
-    ++Observation().lines;
+    if (observed != nullptr) ++observed->lines;
   }
 
  private:
@@ -128,7 +127,7 @@ class ObservedLogService final : public IUnknown {
     const HRESULT result =
         CallSlot<HRESULT>(service_, log_service_position::kQueryInterface.slot, iid, &log);
     if (log != *out && log != nullptr && askedForLog) {
-      Observation().gotLog = true;
+      if (observed != nullptr) observed->gotLog = true;
       NoteReference(log, "QueryInterface(IID_ILog) on the log service",
                     log == service_ ? "the log service" : "ILog",
                     log == service_ ? before : std::nullopt);
@@ -179,7 +178,7 @@ class ObservingHost final : public IHost {
     void* given = *service;
     CallSlot<void>(host, host_position::kGetService.slot, serviceId, &given);
     if (given == *service || given == nullptr) return;
-    Observation().gotService = true;
+    if (observed != nullptr) observed->gotService = true;
     NoteReference(given, "GetService(log service)", "the log service");
     ObservedLogService* const observedService = new (std::nothrow) ObservedLogService(given);
     *service = observedService != nullptr ? static_cast<IUnknown*>(observedService)
@@ -195,8 +194,10 @@ class ObservingHost final : public IHost {
     }
     const std::uint8_t answer =
         CallSlot<std::uint8_t>(host, host_position::kHasService.slot, serviceId);
-    Observation().hasServiceCalled = true;
-    Observation().hasService = answer != 0;
+    if (observed != nullptr) {
+      observed->hasServiceCalled = true;
+      observed->hasService = answer != 0;
+    }
     return answer;
   }
 };

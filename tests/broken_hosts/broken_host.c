@@ -40,7 +40,10 @@ enum Fault {
   kLogServiceUncounted,             /* sound: a static log service, AddRef and Release answer 1 */
   kSetNameCrashes,                  /* IPluginInfo's SetName aborts the host */
   kGarbagePluginInfo,               /* GetPluginInfo given a record whose table is no table */
-  kErrsThenBehaves /* Sort before InitializePlugin, then every call as it should be */
+  kErrsThenBehaves, /* Sort before InitializePlugin, then every call as it should be */
+  /* the library unloaded under an object it still holds (its Release would come into an unloaded
+   * library), then the process ends without running any library's destructors */
+  kUnloadsUnderItsObject
 };
 static const enum Fault fault = BROKEN_HOST_FAULT;
 
@@ -167,7 +170,8 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
     }
     service->lpVtbl->Sort(service, values, fault == kNegativeCount ? -3 : count);
     if (fault == kSortBeforeInitialize) initialize_plugin(&host);
-    if (fault != kSortWithoutAddRef && fault != kKeepsObject) service->lpVtbl->Release(service);
+    if (fault != kSortWithoutAddRef && fault != kKeepsObject && fault != kUnloadsUnderItsObject)
+      service->lpVtbl->Release(service);
     if (fault == kReleaseTwice) service->lpVtbl->Release(service);
     if (fault == kSortAfterRelease) service->lpVtbl->Sort(service, values, count);
   }
@@ -179,6 +183,8 @@ static int run_out_of_order(const char* path, int32_t* values, int count) {
   /* No atexit handlers and no library destructors: only what was written before is left. */
   if (fault == kEndsWithoutUnload) _Exit(0);
   unload_library(plugin.library);
+  /* Only what the unload itself judged and wrote is left. */
+  if (fault == kUnloadsUnderItsObject) _Exit(0);
   return 0;
 }
 
