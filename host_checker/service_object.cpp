@@ -128,7 +128,7 @@ const TableEntry kLiveTable[] = {
     reinterpret_cast<TableEntry>(&LiveRelease), reinterpret_cast<TableEntry>(&LiveSort),
     reinterpret_cast<TableEntry>(&LiveAcknowledge)};
 
-// Every position of a released object: the call is reported and answered harmlessly.
+// Every other position of a released object: the call is reported and answered harmlessly.
 void ReportLate(CheckedObject* self, const char* operation) {
   Findings& findings = Findings::Instance();
   const std::string call = findings.Call(Named(self, operation) + " after its final Release");
@@ -145,8 +145,17 @@ std::uint32_t QUORBELIX_CALL DeadAddRef(CheckedObject* self) {
   ReportLate(self, "AddRef");
   return 0;
 }
+// A Release after the final one takes the count below 0, as one without an AddRef does: the same
+// finding, whatever the object's table is by then.
 std::uint32_t QUORBELIX_CALL DeadRelease(CheckedObject* self) {
-  ReportLate(self, "Release");
+  const std::int32_t count = --self->count;
+  Findings& findings = Findings::Instance();
+  const std::string call = findings.Call(
+      Named(self, "Release") + " after its final Release, count " + std::to_string(count));
+  findings.Fail(Check::kReleaseBelowZero,
+                call + " (" + self->finalRelease +
+                    "): more Releases than AddRefs; the object was gone, and each Release was due "
+                    "after an AddRef of its own");
   return 0;
 }
 void QUORBELIX_CALL DeadSort(CheckedObject* self, std::int32_t*, std::int32_t) {

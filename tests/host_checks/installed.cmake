@@ -28,7 +28,7 @@ message(STATUS "${output}${errors}")
 set(cases
   c_host Passed - -
   keeps_object Failed host.objects-released -
-  release_twice Failed host.call-after-release -
+  release_twice Failed host.release-below-zero -
   takes_no_reference Passed - host.handed-out-references
   takes_no_reference_strict Failed host.handed-out-references -)
 set(problems "")
