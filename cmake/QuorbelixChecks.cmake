@@ -122,7 +122,8 @@ function(quorbelix_add_host_checks)
                          "set(report [==[${base}-host-check.json]==])\n"
                          "set(junit [==[${base}-host-checks.xml]==])\n"
                          "set(name [==[${checks_NAME}]==])\n"
-                         "set(timeout ${timeout})\n")
+                         "set(timeout ${timeout})\n"
+                         "set(windows ${WIN32})\n")
   set(settings_file ${base}-host-check-$<CONFIG>.cmake)
   file(GENERATE OUTPUT ${settings_file} CONTENT "${settings}")
   add_test(NAME ${checks_NAME}

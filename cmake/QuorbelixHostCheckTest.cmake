@@ -1,8 +1,48 @@
 # The test quorbelix_add_host_checks() registers, run by CTest with cmake -P: the host under the
 # host checker, then plugin-host host-report on the report it left. SETTINGS names the file the
 # function generated: emulator, program, checks_COMMAND (the host's arguments), checks_ARGUMENTS
-# (host-report's options), plugin_host, report, junit, name and timeout (the host's, in seconds).
+# (host-report's options), plugin_host, report, junit, name, timeout (the host's, in seconds) and
+# windows (true for a Windows host).
+# Included without SETTINGS it only defines quorbelix_host_ending(), which the project's own tests
+# of the checker share.
 cmake_minimum_required(VERSION 3.25)
+
+# quorbelix_host_ending(OUT status report windows): how a host run under the host checker ended,
+# in words, from its exit status (as execute_process gives it) and the report it left. A signal
+# is a crash. So, on Windows, is an end that left the report incomplete, whatever the exit status
+# says: the end of a Windows process unloads its libraries, and only a crash or a forced end skips
+# that (under Wine a crash inside a library's unload ends no process, and the host may then exit
+# with status 0).
+function(quorbelix_host_ending out status report windows)
+  set(complete ON)
+  if(EXISTS "${report}")
+    file(READ "${report}" text)
+    string(JSON complete ERROR_VARIABLE error GET "${text}" complete)
+    if(error)
+      set(complete ON)
+    endif()
+  endif()
+  if(NOT status MATCHES "^[0-9]+$")
+    set(ended "it crashed: ${status}")
+    if(NOT complete)
+      string(APPEND ended ", before the library was unloaded")
+    endif()
+  elseif(complete)
+    set(ended "exit status ${status}")
+  elseif(windows)
+    string(CONCAT ended "it crashed (or was ended by force), whatever its exit status (${status}) "
+                        "says: the library was never unloaded, which the end of a Windows process "
+                        "does")
+  else()
+    string(CONCAT ended "exit status ${status}, and the library was never unloaded: it crashed, or "
+                        "ended without running the libraries' destructors")
+  endif()
+  set(${out} "${ended}" PARENT_SCOPE)
+endfunction()
+
+if(NOT DEFINED SETTINGS)
+  return()
+endif()
 include("${SETTINGS}")
 
 # A report left by an earlier run must not pass for this one's.
@@ -14,11 +54,11 @@ execute_process(COMMAND ${emulator} ${program} ${checks_COMMAND} RESULT_VARIABLE
 set(stopped "")
 if(NOT status MATCHES "^[0-9]+$" AND status MATCHES "timeout")
   set(stopped "the host did not end within its time-out of ${timeout} s and was stopped")
-  set(status "${stopped}")
+  set(ended "${stopped}")
 else()
-  set(status "exit status ${status}")
+  quorbelix_host_ending(ended "${status}" "${report}" "${windows}")
 endif()
-message(STATUS "${program}: ${status}\n${output}${errors}")
+message(STATUS "${program}: ${ended}\n${output}${errors}")
 unset(ENV{QUORBELIX_HOST_CHECK_REPORT})
 
 execute_process(COMMAND ${emulator} ${plugin_host} host-report --junit "${junit}" --name "${name}"

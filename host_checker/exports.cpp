@@ -19,6 +19,12 @@ struct UnloadJudgement {
   // The record is made first, so that it is destroyed after this.
   UnloadJudgement() { quorbelix::host_checker::PrepareRecord(); }
   ~UnloadJudgement() {
+    // Said first, for a host that crashes while the library goes: under Wine a crash inside a
+    // library's unload ends no process, so the host may then exit with status 0.
+    quorbelix::host_checker::Findings::Instance().Pending(
+        quorbelix::host_checker::Check::kUninitializeBeforeUnload,
+        "the library's unload began and did not finish: the host crashed (or hung) while the "
+        "library was unloaded");
     quorbelix::host_checker::JudgeUnload();
     quorbelix::host_checker::Findings::Instance().Complete();
   }

@@ -15,6 +15,8 @@
 #   NO_REPORT        when true, the plugin must leave no report file at all (Quorbelix itself)
 #   UNLOADED         ON: the report must be complete; OFF: it must not be (the library was never
 #                    unloaded); ANY: either (default ON)
+#   EXPECT_ENDED     a regular expression the words for how the host ended must match (optional)
+#   WINDOWS          true when the host is a Windows program
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
@@ -27,7 +29,12 @@ file(REMOVE "${REPORT}")
 set(ENV{QUORBELIX_HOST_CHECK_REPORT} "${REPORT}")
 execute_process(COMMAND ${emulator} ${HOST} ${arguments}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-message(STATUS "${HOST} ${arguments}: exit status ${status}\n${output}${errors}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/QuorbelixHostCheckTest.cmake)
+quorbelix_host_ending(ended "${status}" "${REPORT}" "${WINDOWS}")
+message(STATUS "${HOST} ${arguments}: ${ended}\n${output}${errors}")
+if(DEFINED EXPECT_ENDED AND NOT ended MATCHES "${EXPECT_ENDED}")
+  message(FATAL_ERROR "how the host ended, '${ended}', does not match '${EXPECT_ENDED}'")
+endif()
 
 if(NO_REPORT)
   if(EXISTS "${REPORT}")
