@@ -38,17 +38,17 @@ std::size_t BoundedLength(const QuorbelixChar* text, bool* terminated) noexcept 
   // is still read only after those before it were not the terminator.
   constexpr std::size_t kBlock = 8;
   static_assert(kLongestText % kBlock == 0, "the bound falls between blocks");
-  std::size_t length = 0;
-  for (; length < kLongestText; length += kBlock) {
+  for (std::size_t length = 0; length < kLongestText; length += kBlock) {
     std::size_t unit = 0;
     while (unit < kBlock && text[length + unit] != 0) ++unit;
     if (unit < kBlock) {
-      length += unit;
-      break;
+      *terminated = true;
+      return length + unit;
     }
   }
-  *terminated = text[length] == 0;
-  return length;
+  // No unit past the bound is read: a text may end, unterminated, where the plugin's memory does.
+  *terminated = false;
+  return kLongestText;
 }
 
 }  // namespace detail

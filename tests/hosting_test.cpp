@@ -90,13 +90,14 @@ void KeepCall(void* calls, const char* call) noexcept {
   static_cast<std::vector<std::string>*>(calls)->push_back(call);
 }
 
-// The probe plugin opened a second time, beside the hosting library's own load, to read what it
-// saw; it stays loaded while this is open, so its record outlives the library's unload.
+// A test plugin opened a second time, beside the hosting library's own load, to call exports of
+// its own (by default the probe plugin, to read what it saw); it stays loaded while this is open,
+// so its record outlives the library's unload.
 class Probe {
  public:
-  Probe() {
+  explicit Probe(const char* path = QUORBELIX_PROBE_PLUGIN) {
     std::string error;
-    library_ = OpenDynamicLibrary(QUORBELIX_PROBE_PLUGIN, &error);
+    library_ = OpenDynamicLibrary(path, &error);
     EXPECT_NE(library_, nullptr) << error;
   }
   ~Probe() { CloseDynamicLibrary(library_); }
@@ -107,6 +108,8 @@ class Probe {
   const ProbeRecord& Record() const {
     return *static_cast<const ProbeRecord*>(Call("ProbeRecord"));
   }
+  // A hostile plugin's: waits for the thread it started.
+  void Settle() const { Call("HostileSettle"); }
 
  private:
   void* Call(const char* name) const {
@@ -609,6 +612,32 @@ TEST(HostingText, Utf8OfTheContractsTexts) {
     EXPECT_EQ(out, ">" + one.utf8);
   }
   EXPECT_FALSE(hosting::AppendUtf8(QUORBELIX_TEXT("x"), nullptr));
+}
+
+// Plugins that misuse what the host lends them: each misuse is said, and none makes the library
+// read or write past what it owns.
+TEST(HostingMisuse, TextsWithoutATerminatorAreReadNoFurtherThanTheirBound) {
+  std::vector<std::string> lines;
+  hosting::Host host;
+  host.OfferLog(&KeepLine, &lines);
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_HOSTILE_UNTERMINATED_TEXTS_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+  // Its only fault: the name, whose first kLongestText units are kept.
+  const hosting::Description description = loaded.plugin.Describe();
+  EXPECT_EQ(description.problem,
+            "IPluginInfo[22] SetName was given a text with no terminator within 65536 code units");
+  EXPECT_EQ(description.name, Text(hosting::kLongestText, 'x'));
+  EXPECT_EQ(Utf8(description.author), "Hostile author");
+  EXPECT_EQ(Utf8(description.versionText), "one");
+  ASSERT_EQ(description.services.size(), 1u);
+  EXPECT_EQ(Utf8(description.services[0].interfaceName), "ISortService");
+  const hosting::SortService service = loaded.plugin.CreateSortService();
+  ASSERT_TRUE(service);
+  EXPECT_TRUE(service.Acknowledge().empty());
+  std::int32_t values[] = {2, 1};
+  EXPECT_TRUE(service.Sort(values, 2));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string(hosting::kLongestText, 'x'));
 }
 
 }  // namespace
