@@ -1,9 +1,16 @@
 // The description records a plugin fills in GetPluginInfo: IPluginInfo, made for the one call, and
 // an IServiceInfo per AddService, which the plugin releases when it has filled it. Every text is
 // copied at its call, bounded by kLongestText.
-#include <memory>
+//
+// A record is lent for its call only, but a plugin may keep it: the IPluginInfo record and any
+// IServiceInfo still held stay alive with the HostState, and once the call has returned their
+// operations write nothing and are noted in the module's DescriptionGuard, which the next
+// Describe says. Every operation takes the guard's lock, so one that comes as the call returns
+// is either in the description or noted, never written into a description already handed over.
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "hosting/host_state.h"
 #include "hosting/module.h"
@@ -22,6 +29,12 @@ void TakeText(const QuorbelixChar* text, const char* where, Text* copy, std::str
   const std::size_t length = BoundedLength(text, &terminated);
   copy->assign(text, length);
   if (!terminated) say("a text with no terminator within 65536 code units");
+}
+
+// Notes an operation of a record whose call has returned, unless one is noted already; called with
+// the guard's lock held.
+void NoteLate(DescriptionGuard& guard, const std::string& where) {
+  if (guard.lateCall.empty()) guard.lateCall = where;
 }
 
 class ServiceRecord final : public IServiceInfo, public KeptRecord {
@@ -74,47 +87,58 @@ class ServiceRecord final : public IServiceInfo, public KeptRecord {
     Take(text, "SetVersion", 31, &texts.version);
   }
 
-  ServiceRecord(const HostState& state, int index) noexcept : state_(state), index_(index) {}
+  ServiceRecord(const HostState& state, DescriptionGuard& guard, int index) noexcept
+      : state_(state), guard_(guard), index_(index) {}
   PluginCount count;
+  // Written while `lent`, under the guard's lock.
   ServiceDescription texts;
   std::string problem;
+  bool lent = true;
+  bool kept = false;  // by the HostState, since the plugin held it when its call returned
 
  private:
   [[noreturn]] void Unlisted(int position) noexcept {
     state_.Unlisted("IServiceInfo", index_, position);
   }
   void Take(const QuorbelixChar* text, const char* operation, int position, Text* copy) noexcept {
+    const std::lock_guard<SpinLock> lock(guard_.access);
     try {
-      TakeText(text,
-               ("IServiceInfo #" + std::to_string(index_) + "[" + std::to_string(position) + "] " +
-                operation)
-                   .c_str(),
-               copy, &problem);
+      const std::string where = "IServiceInfo #" + std::to_string(index_) + "[" +
+                                std::to_string(position) + "] " + operation;
+      if (!lent) return NoteLate(guard_, where);
+      TakeText(text, where.c_str(), copy, &problem);
     } catch (const std::bad_alloc&) {
       if (problem.empty()) problem = "out of memory";
     }
   }
   const HostState& state_;
+  DescriptionGuard& guard_;
   int index_;
 };
 
-class PluginRecord final : public IPluginInfo {
+class PluginRecord final : public IPluginInfo, public KeptRecord {
  public:
   QUORBELIX_UNLISTED(0)
   QUORBELIX_UNLISTED(1)
   QUORBELIX_UNLISTED(2)
   void QUORBELIX_CALL AddService(const QuorbelixChar* serviceId, IServiceInfo** record) override {
+    const std::lock_guard<SpinLock> lock(guard_.access);
+    if (out_ == nullptr) return Late("IPluginInfo[3] AddService");
     if (record == nullptr) return Say("IPluginInfo[3] AddService was given a null slot");
     try {
-      records.emplace_back(nullptr);
-      records.back().reset(new ServiceRecord(state_, static_cast<int>(records.size() - 1)));
+      records.push_back(nullptr);
     } catch (const std::bad_alloc&) {
-      if (!records.empty() && records.back() == nullptr) records.pop_back();
+      return Say("out of memory");
+    }
+    records.back() =
+        new (std::nothrow) ServiceRecord(state_, guard_, static_cast<int>(records.size() - 1));
+    if (records.back() == nullptr) {
+      records.pop_back();
       return Say("out of memory");
     }
     ServiceRecord& added = *records.back();
     added.count.Take();
-    Take(serviceId, "AddService", 3, &added.texts.id);
+    TakeLocked(serviceId, "AddService", 3, &added.texts.id);
     *record = &added;
   }
   QUORBELIX_UNLISTED(4)
@@ -131,73 +155,123 @@ class PluginRecord final : public IPluginInfo {
   QUORBELIX_UNLISTED(15)
   QUORBELIX_UNLISTED(16)
   void QUORBELIX_CALL SetAuthor(const QuorbelixChar* text) override {
-    Take(text, "SetAuthor", 17, &out_.author);
+    Take(text, "SetAuthor", 17, &Description::author);
   }
   void QUORBELIX_CALL SetDescription(const QuorbelixChar* text) override {
-    Take(text, "SetDescription", 18, &out_.description);
+    Take(text, "SetDescription", 18, &Description::description);
   }
   QUORBELIX_UNLISTED(19)
   void QUORBELIX_CALL SetPluginId(const QuorbelixChar* text) override {
-    Take(text, "SetPluginId", 20, &out_.pluginId);
+    Take(text, "SetPluginId", 20, &Description::pluginId);
   }
   QUORBELIX_UNLISTED(21)
   void QUORBELIX_CALL SetName(const QuorbelixChar* text) override {
-    Take(text, "SetName", 22, &out_.name);
+    Take(text, "SetName", 22, &Description::name);
   }
   QUORBELIX_UNLISTED(23)
   void QUORBELIX_CALL SetVersionText(const QuorbelixChar* text) override {
-    Take(text, "SetVersionText", 24, &out_.versionText);
+    Take(text, "SetVersionText", 24, &Description::versionText);
   }
   void QUORBELIX_CALL SetVersion(const QuorbelixChar* text) override {
-    Take(text, "SetVersion", 25, &out_.version);
+    Take(text, "SetVersion", 25, &Description::version);
   }
 #undef QUORBELIX_UNLISTED
 
-  PluginRecord(const HostState& state, Description& out) noexcept : state_(state), out_(out) {}
-  // The records in the order AddService made them; one the plugin still holds when GetPluginInfo
-  // returns is kept by the HostState.
-  std::vector<std::unique_ptr<ServiceRecord>> records;
+  PluginRecord(const HostState& state, DescriptionGuard& guard, Description& out) noexcept
+      : state_(state), guard_(guard), out_(&out) {}
+  // The call has returned: from now on nothing is written. Called with the guard's lock held.
+  void Return() noexcept {
+    out_ = nullptr;
+  }
+  // The records in the order AddService made them, owned here until Describe takes them as the
+  // call returns: one the plugin still holds then is kept by the HostState, the others freed.
+  std::vector<ServiceRecord*> records;
 
  private:
   [[noreturn]] void Unlisted(int position) noexcept {
     state_.Unlisted("IPluginInfo", -1, position);
   }
+  // The next three are called with the guard's lock held.
   void Say(const char* problem) noexcept {
     try {
-      if (out_.problem.empty()) out_.problem = problem;
+      if (out_->problem.empty()) out_->problem = problem;
     } catch (const std::bad_alloc&) {
-      out_.problem = "out of memory";  // short enough to need no allocation
+      out_->problem = "out of memory";  // short enough to need no allocation
     }
   }
-  void Take(const QuorbelixChar* text, const char* operation, int position, Text* copy) noexcept {
+  void Late(const char* where) noexcept {
+    try {
+      NoteLate(guard_, where);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  void TakeLocked(const QuorbelixChar* text, const char* operation, int position,
+                  Text* copy) noexcept {
     try {
       TakeText(text, ("IPluginInfo[" + std::to_string(position) + "] " + operation).c_str(), copy,
-               &out_.problem);
+               &out_->problem);
     } catch (const std::bad_alloc&) {
       Say("out of memory");
     }
   }
+  void Take(const QuorbelixChar* text, const char* operation, int position,
+            Text Description::*field) noexcept {
+    const std::lock_guard<SpinLock> lock(guard_.access);
+    if (out_ == nullptr) {
+      try {
+        return Late(("IPluginInfo[" + std::to_string(position) + "] " + operation).c_str());
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+    }
+    TakeLocked(text, operation, position, &(out_->*field));
+  }
   const HostState& state_;
-  Description& out_;
+  DescriptionGuard& guard_;
+  Description* out_;  // null once the call has returned; read and written under the guard's lock
 };
 
 }  // namespace
 
 Description Describe(const Module& module) noexcept {
   Description description;
+  DescriptionGuard& guard = *module.descriptions;
+  PluginRecord* const info = new (std::nothrow) PluginRecord(*module.host, guard, description);
+  if (info == nullptr) {
+    description.problem = "out of memory";
+    return description;
+  }
+  module.host->Announce("GetPluginInfo");
+  module.exports.GetPluginInfo(info);
+  // From here on the plugin may still hold the record: it is the HostState's.
+  module.host->Keep(info);
+  const std::lock_guard<SpinLock> lock(guard.access);
+  info->Return();
+  const std::vector<ServiceRecord*> records = std::move(info->records);
+  for (ServiceRecord* record : records) {
+    record->lent = false;
+    record->kept = record->count.Held() != 0;
+    if (record->kept) module.host->Keep(record);
+  }
   try {
-    PluginRecord info(*module.host, description);
-    module.host->Announce("GetPluginInfo");
-    module.exports.GetPluginInfo(&info);
-    for (std::unique_ptr<ServiceRecord>& record : info.records) {
+    for (ServiceRecord* record : records) {
       ServiceDescription& service = description.services.emplace_back(std::move(record->texts));
       service.referencesKept = record->count.Held();
       if (description.problem.empty()) description.problem = record->problem;
-      if (service.referencesKept != 0) module.host->Keep(record.release());
+    }
+    // A record of an earlier call, used since: said after this call's own problem.
+    if (!guard.lateCall.empty()) {
+      description.problem += (description.problem.empty() ? "" : "; ") + guard.lateCall +
+                             " came after the GetPluginInfo that lent its record had returned: "
+                             "its text is in no description";
+      guard.lateCall.clear();
     }
   } catch (const std::bad_alloc&) {
     description = Description();
     description.problem = "out of memory";
+  }
+  for (ServiceRecord* record : records) {
+    if (!record->kept) delete record;
   }
   return description;
 }

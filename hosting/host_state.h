@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quorbelix/hosting.hpp"
@@ -81,12 +82,40 @@ class LogServiceObject final : public IUnknown {
   LogObject& log_;
 };
 
-// A description record the plugin still held when GetPluginInfo returned: left alive, so a late
-// call on it touches live memory, until the HostState goes (when no plugin loaded with it is).
+// A description record that may outlive the GetPluginInfo that lent it: the IPluginInfo of every
+// call (the plugin takes no reference on it, so it cannot say when it is done with it) and an
+// IServiceInfo the plugin still held when the call returned. Left alive, so a late call on it
+// touches live memory, until the HostState goes (when no plugin loaded with it is).
 class KeptRecord {
  public:
   virtual ~KeptRecord() = default;
   KeptRecord* nextKept = nullptr;
+};
+
+// A lock for the few instructions of a copy: held only while a description record copies a
+// text or Describe takes what was recorded, never across a call out. Spun, so that the library
+// needs no thread library of the system's (a host links it with nothing else).
+class SpinLock {
+ public:
+  void lock() noexcept {
+    while (locked_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  void unlock() noexcept { locked_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag locked_ = ATOMIC_FLAG_INIT;
+};
+
+// One module's description records, guarded: a record writes into the description it was lent
+// for only while its GetPluginInfo runs, and a call that comes later is noted here, for the next
+// Describe to say. Kept by the HostState, since its records may outlive the module.
+class DescriptionGuard final : public KeptRecord {
+ public:
+  SpinLock access;
+  // The first record operation called after its GetPluginInfo returned, since a Describe last
+  // said one ("IPluginInfo[22] SetName"); guarded by `access`.
+  std::string lateCall;
 };
 
 struct OfferedService {

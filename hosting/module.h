@@ -27,7 +27,8 @@ struct Module {
   std::atomic<std::int32_t> handles{1};
   hosting::PluginLibrary library;
   Exports exports{};
-  HostState* host = nullptr;  // one reference, the module's own
+  HostState* host = nullptr;                 // one reference, the module's own
+  DescriptionGuard* descriptions = nullptr;  // kept by `host`
   // 0 before InitializePlugin, 1 while the one thread that makes it does, 2 after.
   std::atomic<int> initialization{0};
   Module* next = nullptr;  // the list of modules loaded now

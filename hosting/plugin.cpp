@@ -109,6 +109,7 @@ Loaded Load(std::string_view path, Host& host) noexcept {
                        Typed<GetPluginInfoFunction>(found.GetPluginInfo),
                        Typed<GetCppObjectFunction>(found.GetCppObject)};
     const std::string named = AbsolutePath(given);
+    std::unique_ptr<detail::DescriptionGuard> descriptions(new detail::DescriptionGuard);
     const detail::ModulesLock lock;
     for (detail::Module* other = detail::modules; other != nullptr; other = other->next) {
       if (other->library.handle() != module->library.handle()) continue;
@@ -128,6 +129,8 @@ Loaded Load(std::string_view path, Host& host) noexcept {
     host.state_->fixed = true;
     detail::Retain(host.state_);
     module->host = host.state_;
+    module->descriptions = descriptions.get();
+    host.state_->Keep(descriptions.release());
     module->next = detail::modules;
     detail::modules = module.get();
     loaded.plugin.module_ = module.release();

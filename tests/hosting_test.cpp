@@ -614,6 +614,23 @@ TEST(HostingText, Utf8OfTheContractsTexts) {
   EXPECT_FALSE(hosting::AppendUtf8(QUORBELIX_TEXT("x"), nullptr));
 }
 
+TEST(HostingLifecycle, ACopiedPluginKeepsItsLibraryLoaded) {
+  std::vector<std::string> calls;
+  hosting::Host host;
+  ASSERT_TRUE(host.AnnounceCalls(&KeepCall, &calls));
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_PROBE_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin);
+  hosting::Plugin copy = loaded.plugin;
+  hosting::Plugin assigned;
+  assigned = copy;
+  loaded.plugin = {};
+  copy = {};
+  EXPECT_EQ(calls, std::vector<std::string>{});
+  EXPECT_EQ(Utf8(assigned.Describe().name), "Probe");
+  assigned = {};
+  EXPECT_EQ(calls, (std::vector<std::string>{"GetPluginInfo", "unloading the plugin library"}));
+}
+
 // Plugins that misuse what the host lends them: each misuse is said, and none makes the library
 // read or write past what it owns.
 TEST(HostingMisuse, TextsWithoutATerminatorAreReadNoFurtherThanTheirBound) {
@@ -638,6 +655,42 @@ TEST(HostingMisuse, TextsWithoutATerminatorAreReadNoFurtherThanTheirBound) {
   EXPECT_TRUE(service.Sort(values, 2));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], std::string(hosting::kLongestText, 'x'));
+}
+
+TEST(HostingMisuse, ARecordCalledAfterGetPluginInfoReturnedIsSaidNextTime) {
+  Probe hostile(QUORBELIX_HOSTILE_LATE_SET_NAME_PLUGIN);
+  hosting::Host host;
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_HOSTILE_LATE_SET_NAME_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+  const hosting::Description first = loaded.plugin.Describe();
+  EXPECT_EQ(first.problem, "");
+  // Its thread calls SetName on the record 20 ms after GetPluginInfo returned.
+  hostile.Settle();
+  const hosting::Description second = loaded.plugin.Describe();
+  EXPECT_EQ(second.problem,
+            "IPluginInfo[22] SetName came after the GetPluginInfo that lent its record had "
+            "returned: its text is in no description");
+  EXPECT_EQ(Utf8(first.name), "Hostile");
+  EXPECT_EQ(Utf8(second.name), "Hostile");
+  hostile.Settle();
+}
+
+TEST(HostingMisuse, AServiceRecordKeptAndCalledAtInitializePluginIsSaidNextTime) {
+  hosting::Host host;
+  hosting::Loaded loaded = hosting::Load(QUORBELIX_HOSTILE_CALLS_KEPT_RECORD_PLUGIN, host);
+  ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+  const hosting::Description first = loaded.plugin.Describe();
+  EXPECT_EQ(first.problem, "");
+  ASSERT_EQ(first.services.size(), 1u);
+  EXPECT_EQ(first.services[0].referencesKept, 1);
+  // InitializePlugin calls SetAuthor on the kept record, then releases it.
+  const hosting::SortService service = loaded.plugin.CreateSortService();
+  ASSERT_TRUE(service);
+  const hosting::Description second = loaded.plugin.Describe();
+  EXPECT_EQ(second.problem,
+            "IServiceInfo #0[20] SetAuthor came after the GetPluginInfo that lent its record had "
+            "returned: its text is in no description");
+  EXPECT_EQ(Utf8(first.services[0].author), "Hostile author");
 }
 
 }  // namespace

@@ -119,9 +119,11 @@ struct ServiceDescription {
   std::int32_t referencesKept = 0;
 };
 
-// The plugin's self-description, each text copied. `problem` is empty, or says what went wrong:
-// a null text, one with no terminator within kLongestText (its first kLongestText units are kept),
-// an AddService given no slot, or memory that ran out.
+// The plugin's self-description, each text copied. `problem` is empty, or says what went wrong
+// in the call (the first thing only): a null text, one with no terminator within kLongestText
+// (its first kLongestText units are kept, and no unit past them is read), an AddService given no
+// slot, or memory that ran out; and after it, the first operation of an earlier call's record
+// that came after that call had returned (its text is in no description).
 struct Description {
   Text author, description, pluginId, name, version, versionText;
   std::vector<ServiceDescription> services;
@@ -142,7 +144,10 @@ class Plugin {
 
   explicit operator bool() const noexcept { return module_ != nullptr; }
 
-  // GetPluginInfo into the Host's ready IPluginInfo and IServiceInfo records. [any thread]
+  // GetPluginInfo into the Host's ready IPluginInfo and IServiceInfo records. The plugin may keep
+  // a record and call it later, from any thread: each call's IPluginInfo (a few dozen bytes), and
+  // an IServiceInfo it did not release, stay with the Host until it goes, and take nothing more.
+  // [any thread]
   Description Describe() const noexcept;
   // A new object of the sort service (GetCppObject with SORT_SERVICE_ID), its first reference
   // taken; empty when the plugin gives none. The first call initialises the plugin first; one made
