@@ -190,8 +190,11 @@ class SortService {
   // one when the plugin does not answer. The query takes no reference, so the pointer takes its
   // own.
   SortService QuerySortService() const noexcept;
-  // The object itself, for a call the pointer does not make; no reference comes with it.
-  ISortService* get() const noexcept { return object_; }
+  // The object itself, for a call the pointer does not make; no reference comes with it, so it is
+  // given only by a pointer that outlives the expression: on a temporary one
+  // (CreateSortService().get()) it does not compile, since the object would be released first.
+  ISortService* get() const& noexcept { return object_; }
+  ISortService* get() const&& = delete;
 
  private:
   friend class Plugin;
