@@ -37,7 +37,8 @@ struct Module {
 void Retain(Module* module) noexcept;
 void Drop(Module* module) noexcept;
 // InitializePlugin, on the first call only; a call on another thread meanwhile waits for it.
-void Initialize(Module& module) noexcept;
+// False for a call from inside InitializePlugin itself, on its thread, which cannot wait for it.
+bool Initialize(Module& module) noexcept;
 Description Describe(const Module& module) noexcept;
 
 }  // namespace quorbelix::hosting::detail

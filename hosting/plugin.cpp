@@ -17,20 +17,30 @@ namespace {
 
 // The modules loaded now, linked through Module::next, under a lock held for a lookup and while a
 // module's last handle lets it go: a Load of the same library meanwhile waits, so that its plugin
-// is never initialised again before it has been uninitialised.
+// is never initialised again before it has been uninitialised. The plugin may call the host's
+// objects from UninitializePlugin and its library's destructors, and the host's log writer may
+// load or let go of a plugin from there: the thread that holds the lock takes it again.
 std::atomic_flag modulesLocked = ATOMIC_FLAG_INIT;
 Module* modules = nullptr;
+thread_local int modulesLockDepth = 0;
 
 class ModulesLock {
  public:
   ModulesLock() noexcept {
+    if (modulesLockDepth++ > 0) return;
     while (modulesLocked.test_and_set(std::memory_order_acquire)) {
     }
   }
-  ~ModulesLock() { modulesLocked.clear(std::memory_order_release); }
+  ~ModulesLock() {
+    if (--modulesLockDepth == 0) modulesLocked.clear(std::memory_order_release);
+  }
   ModulesLock(const ModulesLock&) = delete;
   ModulesLock& operator=(const ModulesLock&) = delete;
 };
+
+// The module whose InitializePlugin this thread is making, or null: an object asked for from
+// inside it (by the host's log writer, say) cannot wait for the call it is part of.
+thread_local const Module* initializing = nullptr;
 
 }  // namespace
 
@@ -43,30 +53,35 @@ void Drop(Module* module) noexcept {
   {
     const ModulesLock lock;
     if (--module->handles != 0) return;
-    Module** link = &modules;
-    while (*link != module) link = &(*link)->next;
-    *link = module->next;
+    // Listed, with no handle, until its library is unloaded: a Load of it from inside is refused.
     if (module->initialization.load() == 2) {
       host->Announce("UninitializePlugin");
       module->exports.UninitializePlugin(nullptr);
     }
     host->Announce("unloading the plugin library");
+    Module** link = &modules;
+    while (*link != module) link = &(*link)->next;
+    *link = module->next;
     delete module;
   }
   Drop(host);
 }
 
-void Initialize(Module& module) noexcept {
+bool Initialize(Module& module) noexcept {
   int expected = 0;
   if (module.initialization.compare_exchange_strong(expected, 1)) {
     module.host->Announce("InitializePlugin");
+    const Module* const outer = std::exchange(initializing, &module);
     module.exports.InitializePlugin(&module.host->host);
+    initializing = outer;
     module.initialization.store(2);
-    return;
+    return true;
   }
+  if (initializing == &module) return false;
   // The plugin relies on InitializePlugin before any Sort: an object made meanwhile waits for it.
   while (module.initialization.load() != 2) {
   }
+  return true;
 }
 
 }  // namespace detail
@@ -113,6 +128,13 @@ Loaded Load(std::string_view path, Host& host) noexcept {
     const detail::ModulesLock lock;
     for (detail::Module* other = detail::modules; other != nullptr; other = other->next) {
       if (other->library.handle() != module->library.handle()) continue;
+      if (other->handles.load() == 0) {
+        loaded.failure = {LoadStage::kBeingUnloaded,
+                          "cannot load plugin library '" + named +
+                              "': it is being unloaded, and this Load came from inside that "
+                              "(its UninitializePlugin, or its library's destructors)"};
+        return loaded;
+      }
       // Loaded already: the same module, whose plugin holds its own Host. This load's reference
       // on the library goes with `module`.
       if (other->host != host.state_) {
@@ -167,8 +189,7 @@ Description Plugin::Describe() const noexcept {
 }
 
 SortService Plugin::CreateSortService() const noexcept {
-  if (module_ == nullptr) return {};
-  detail::Initialize(*module_);
+  if (module_ == nullptr || !detail::Initialize(*module_)) return {};
   module_->host->Announce("GetCppObject");
   ISortService* const object = module_->exports.GetCppObject(QUORBELIX_SORT_SERVICE_ID);
   if (object == nullptr) return {};

@@ -207,6 +207,7 @@ int Run(const Options& options) {
     case hosting::LoadStage::kNotAFile:
     case hosting::LoadStage::kNotLoaded:
     case hosting::LoadStage::kLoadedWithAnotherHost:
+    case hosting::LoadStage::kBeingUnloaded:
       return Fail(kLibraryNotLoaded, loaded.failure.message);
     case hosting::LoadStage::kExportMissing:
       return Fail(kExportMissing, loaded.failure.message);

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hosting/plugin_library.h"
@@ -691,6 +692,90 @@ TEST(HostingMisuse, AServiceRecordKeptAndCalledAtInitializePluginIsSaidNextTime)
             "IServiceInfo #0[20] SetAuthor came after the GetPluginInfo that lent its record had "
             "returned: its text is in no description");
   EXPECT_EQ(Utf8(first.services[0].author), "Hostile author");
+}
+
+// The host's log writer may call back into the library: a Sort from inside a Sort's report is one
+// the contract allows (a Sort keeps its working state to itself and takes no lock), and the
+// library takes none on the way either.
+struct NestedSorts {
+  hosting::SortService inner;
+  std::int32_t values[2] = {2, 1};
+  std::vector<std::string> lines;
+  int depth = 0;
+};
+void SortFromInsideTheLog(void* context, TextView line) noexcept {
+  NestedSorts& nested = *static_cast<NestedSorts*>(context);
+  nested.lines.push_back(Utf8(line));
+  if (nested.depth++ == 0 && nested.lines.size() == 1) nested.inner.Sort(nested.values, 2);
+  --nested.depth;
+}
+
+TEST(HostingReentrance, ALogWriterSortsAgainFromInsideASort) {
+  NestedSorts nested;
+  hosting::Host host;
+  ASSERT_TRUE(host.OfferLog(&SortFromInsideTheLog, &nested));
+  {
+    hosting::Loaded loaded = hosting::Load(hosting::PluginLibrary::DefaultPath(), host);
+    ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+    const hosting::SortService outer = loaded.plugin.CreateSortService();
+    nested.inner = loaded.plugin.CreateSortService();
+    std::vector<std::int32_t> values = {5, -1, 3, 3};
+    EXPECT_TRUE(outer.Sort(values));
+    EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 3, 3, 5}));
+    nested.inner = {};
+  }
+  EXPECT_EQ(nested.values[0], 1);
+  EXPECT_EQ(nested.values[1], 2);
+  const std::string header = "C++ DLL调用Host提供的ILog服务，反馈排序结果：";
+  const std::string rule(85, '-');
+  EXPECT_EQ(nested.lines, (std::vector<std::string>{header, header, "1   2   ", rule,
+                                                    "-1   3   3   5   ", rule}));
+  ExpectBalanced(host);
+}
+
+// A plugin that writes to the log from InitializePlugin and UninitializePlugin: the writer's calls
+// into the library from there neither wait for the call they are part of nor initialise the
+// plugin again before it is uninitialised.
+struct LifecycleCalls {
+  const hosting::Plugin* plugin = nullptr;  // the plugin being initialised
+  bool objectWhileInitializing = true;
+  hosting::LoadStage againWhileUninitializing = hosting::LoadStage::kLoaded;
+  bool otherWhileUninitializing = false;
+};
+TEST(HostingReentrance, LifecycleCallsFromInsideTheLifecycleNeitherWaitNorInitializeAgain) {
+  Probe probe;
+  const RecordSince since(probe.Record());
+  LifecycleCalls calls;
+  hosting::Host host;
+  struct Writer {
+    static void Line(void* context, TextView line) noexcept {
+      auto& [calls, host] = *static_cast<std::pair<LifecycleCalls*, hosting::Host*>*>(context);
+      if (line == QUORBELIX_TEXT("initializing")) {
+        calls->objectWhileInitializing = static_cast<bool>(calls->plugin->CreateSortService());
+      } else if (line == QUORBELIX_TEXT("uninitializing")) {
+        calls->againWhileUninitializing =
+            hosting::Load(QUORBELIX_HOSTILE_LOGS_IN_LIFECYCLE_PLUGIN, *host).failure.stage;
+        // Another plugin loaded, used and let go of, from inside this one's unload.
+        const hosting::Loaded other = hosting::Load(QUORBELIX_PROBE_PLUGIN, *host);
+        calls->otherWhileUninitializing = static_cast<bool>(other.plugin.CreateSortService());
+      }
+    }
+  };
+  std::pair<LifecycleCalls*, hosting::Host*> context{&calls, &host};
+  ASSERT_TRUE(host.OfferLog(&Writer::Line, &context));
+  {
+    hosting::Loaded loaded = hosting::Load(QUORBELIX_HOSTILE_LOGS_IN_LIFECYCLE_PLUGIN, host);
+    ASSERT_TRUE(loaded.plugin) << loaded.failure.message;
+    calls.plugin = &loaded.plugin;
+    const hosting::SortService service = loaded.plugin.CreateSortService();
+    EXPECT_TRUE(service);
+    EXPECT_FALSE(calls.objectWhileInitializing);
+  }
+  EXPECT_EQ(calls.againWhileUninitializing, hosting::LoadStage::kBeingUnloaded);
+  EXPECT_TRUE(calls.otherWhileUninitializing);
+  EXPECT_EQ(since.Initializations(), 1);
+  EXPECT_EQ(since.Uninitializations(), 1);
+  ExpectBalanced(host);
 }
 
 }  // namespace

@@ -49,7 +49,12 @@ inline constexpr std::size_t kLongestText = 65536;
 bool AppendUtf8(TextView text, std::string* out) noexcept;
 
 // Takes one line the plugin writes to the log (ILog::Write), without its terminator, cut at
-// kLongestText. Called on the plugin's thread, from several at once when several sort.
+// kLongestText (no unit past it is read). Called on the plugin's thread, from several at once when
+// several sort. It may call back into this library (a Sort from inside another Sort's report is
+// one the contract allows: a Sort keeps its working state to itself and takes no lock), but must
+// not destroy the SortService whose call is running; an object asked for from inside the
+// plugin's InitializePlugin is empty, and a Load of a library from inside its own unload fails as
+// kBeingUnloaded.
 using LogWriter = void (*)(void* context, TextView line) noexcept;
 // Told the call the library is about to make into the plugin: "GetPluginInfo",
 // "InitializePlugin", "GetCppObject", "AddRef", "QueryInterface", "Acknowledge", "Sort",
@@ -151,7 +156,8 @@ class Plugin {
   Description Describe() const noexcept;
   // A new object of the sort service (GetCppObject with SORT_SERVICE_ID), its first reference
   // taken; empty when the plugin gives none. The first call initialises the plugin first; one made
-  // on another thread at that time waits until it has. [any thread]
+  // on another thread at that time waits until it has, and one asked for from inside that
+  // InitializePlugin, on its thread, is empty. [any thread]
   SortService CreateSortService() const noexcept;
 
  private:
@@ -210,6 +216,7 @@ enum class LoadStage {
   kNotLoaded,      // the system's loader refused it (on Windows, naming a DLL it imports missing)
   kExportMissing,  // one of the six exports is missing (naming a decorated name found instead)
   kLoadedWithAnotherHost,  // loaded already with another Host: its plugin holds one host
+  kBeingUnloaded,          // asked for from inside its own unload (its UninitializePlugin, say)
   kNoHost,                 // the Host could not be made
   kOutOfMemory,
 };

@@ -5,6 +5,7 @@
 //   hosting_host objects PLUGIN   1000 objects made, each sorted once and dropped
 //   hosting_host no-log PLUGIN    a host that offers no log service
 //   hosting_host twice PLUGIN     the plugin loaded twice, sorting with objects from each load
+//   hosting_host nested PLUGIN    a log writer that sorts again, once, from inside a Sort's report
 //
 // Exits 0 when every sort came back sorted and the plugin gave back every reference it took.
 #include <atomic>
@@ -32,6 +33,17 @@ bool SortOnce(const hosting::SortService& service, std::int32_t seed) {
   return true;
 }
 
+// The object the nested mode's log writer sorts with, and whether it has.
+hosting::SortService nestedService;
+std::atomic<int> nestedFailures{-1};
+
+void SortFromInsideTheLog(void* lines, hosting::TextView line) noexcept {
+  CountLine(lines, line);
+  int due = -1;
+  if (nestedService && nestedFailures.compare_exchange_strong(due, 0))
+    nestedFailures = !SortOnce(nestedService, 7);
+}
+
 int Sorts(const hosting::Plugin& plugin, const char* mode) {
   int failures = 0;
   if (std::strcmp(mode, "threads") == 0) {
@@ -48,6 +60,11 @@ int Sorts(const hosting::Plugin& plugin, const char* mode) {
     }
     for (std::thread& thread : threads) thread.join();
     failures = threadFailures;
+  } else if (std::strcmp(mode, "nested") == 0) {
+    nestedService = plugin.CreateSortService();
+    failures = !SortOnce(plugin.CreateSortService(), 1);
+    failures += nestedFailures != 0;
+    nestedService = {};
   } else if (std::strcmp(mode, "twice") == 0) {
     for (int object = 0; object < 10; ++object) {
       failures += !SortOnce(plugin.CreateSortService(), object);
@@ -63,16 +80,20 @@ int Sorts(const hosting::Plugin& plugin, const char* mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* const modes[] = {"threads", "objects", "no-log", "twice"};
+  const char* const modes[] = {"threads", "objects", "no-log", "twice", "nested"};
   bool known = false;
   for (const char* mode : modes) known |= argc == 3 && std::strcmp(argv[1], mode) == 0;
   if (!known) {
-    std::fprintf(stderr, "usage: hosting_host threads|objects|no-log|twice PLUGIN\n");
+    std::fprintf(stderr, "usage: hosting_host threads|objects|no-log|twice|nested PLUGIN\n");
     return 2;
   }
   std::atomic<int> lines{0};
   hosting::Host host;
-  if (std::strcmp(argv[1], "no-log") != 0) host.OfferLog(&CountLine, &lines);
+  if (std::strcmp(argv[1], "nested") == 0) {
+    host.OfferLog(&SortFromInsideTheLog, &lines);
+  } else if (std::strcmp(argv[1], "no-log") != 0) {
+    host.OfferLog(&CountLine, &lines);
+  }
   int failures = 0;
   {
     const hosting::Loaded loaded = hosting::Load(argv[2], host);
