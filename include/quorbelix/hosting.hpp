@@ -15,6 +15,13 @@
 // LoadFailure, Description::problem). Nothing is allocated on the way of a Sort but what the
 // host's own LogWriter allocates. Threading uses the tags of conventions.h, and [before Load]:
 // only until the Host is first handed to Load, refused (false) after.
+//
+// A C++ exception thrown out of the plugin (from an export or an object's operation: the contract
+// raises none) is not caught where the library calls it: it ends the host through std::terminate
+// (on Windows the plugin's runtime, seldom the host's, may end it the same way before the library
+// sees it). Nothing could be done soundly after one: the plugin's state and the references it
+// took are unknown, and across a module boundary no runtime can promise to catch it. A host that
+// must outlive such a plugin runs it in a process of its own, as plugin-host check does.
 #pragma once
 
 #include <cstddef>
