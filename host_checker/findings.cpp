@@ -2,6 +2,7 @@
 
 #include "platform/file.h"
 #include "platform/report_output.h"
+#include "text_formats/escaped_text.h"
 #include "text_formats/json_text.h"
 
 namespace quorbelix::host_checker {
@@ -171,10 +172,12 @@ void Findings::WriteReportFile() {
   if (reportPath_.empty()) return;
   const std::string why = ReplaceWholeFile(reportPath_, DocumentLocked());
   if (why.empty() || reportFileFailed_) return;
-  // Said once, on the channel that otherwise stays quiet while a report file is named.
+  // Said once, on the channel that otherwise stays quiet while a report file is named; the path
+  // is the environment's, escaped for the terminal the host's standard error may be.
   reportFileFailed_ = true;
-  WriteDiagnosticLine(std::string(kLinePrefix) + "cannot write the report file '" + reportPath_ +
-                          "' that " + kReportVariable + " names: " + why,
+  WriteDiagnosticLine(std::string(kLinePrefix) + "cannot write the report file '" +
+                          text_formats::EscapeForDisplay(reportPath_) + "' that " +
+                          kReportVariable + " names: " + text_formats::EscapeForDisplay(why),
                       false);
 }
 

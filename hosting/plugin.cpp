@@ -10,6 +10,7 @@
 #include "hosting/module.h"
 #include "platform/dynamic_library.h"
 #include "platform/file.h"
+#include "text_formats/escaped_text.h"
 
 namespace quorbelix::hosting {
 namespace detail {
@@ -123,7 +124,9 @@ Loaded Load(std::string_view path, Host& host) noexcept {
                        Typed<UninitializePluginFunction>(found.UninitializePlugin),
                        Typed<GetPluginInfoFunction>(found.GetPluginInfo),
                        Typed<GetCppObjectFunction>(found.GetCppObject)};
-    const std::string named = AbsolutePath(given);
+    // From outside, as the loader's own messages have it: escaped for the terminal a host prints
+    // on.
+    const std::string named = text_formats::EscapeForDisplay(AbsolutePath(given));
     std::unique_ptr<detail::DescriptionGuard> descriptions(new detail::DescriptionGuard);
     const detail::ModulesLock lock;
     for (detail::Module* other = detail::modules; other != nullptr; other = other->next) {

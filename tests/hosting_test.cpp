@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <string>
@@ -256,6 +257,30 @@ TEST(HostingLifecycle, ALibraryLoadedTwiceIsOnePlugin) {
   EXPECT_EQ(since.Initializations(), 1);
   EXPECT_EQ(since.Uninitializations(), 0);
   EXPECT_EQ(probe.Record().sortsUninitialized, 0);
+}
+
+// The path a refusal names is from outside: escaped for the terminal the host prints it on, as the
+// loader's own messages are (a right-to-left override, which every system lets a file name hold).
+TEST(HostingLifecycle, ALibraryLoadedWithAnotherHostIsNamedEscaped) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::current_path() / "hosting_test.loaded_with_another_host";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string hostile = u8"probe\u202Eplugin";
+  const fs::path copy =
+      folder / fs::u8path(hostile + fs::path(QUORBELIX_PROBE_PLUGIN).extension().u8string());
+  fs::copy_file(QUORBELIX_PROBE_PLUGIN, copy);
+  {
+    hosting::Host host, other;
+    const hosting::Loaded first = hosting::Load(copy.u8string(), host);
+    ASSERT_TRUE(first.plugin) << first.failure.message;
+    const hosting::Loaded elsewhere = hosting::Load(copy.u8string(), other);
+    EXPECT_EQ(elsewhere.failure.stage, hosting::LoadStage::kLoadedWithAnotherHost);
+    EXPECT_NE(elsewhere.failure.message.find("probe\\xE2\\x80\\xAEplugin"), std::string::npos)
+        << elsewhere.failure.message;
+    EXPECT_EQ(elsewhere.failure.message.find(u8"\u202E"), std::string::npos);
+  }
+  fs::remove_all(folder);
 }
 
 TEST(HostingObjects, AnOwningPointerSortsAcknowledgesAndQueries) {
