@@ -277,8 +277,9 @@ int RunHostReportCommand(const std::vector<std::string>& arguments) {
       missing.result = {validator::Outcome::kFail,
                         fileRead ? error
                                  : error +
-                                       ": the host did not load the host checker, or it "
-                                       "could not write its report there"};
+                                       ": the host did not load the host checker, ended (or "
+                                       "was stopped) before the checker wrote its report, or "
+                                       "the checker could not write it there"};
       // Said when it cannot be written, but the status stays the one that tells why there was
       // nothing to read.
       validator::WriteJunitFile(kCommand, options.junitPath,

@@ -313,9 +313,11 @@ TEST(HostReportCommandTest, TheVerdictAndTheJunitFile) {
   std::remove(report.c_str());
   EXPECT_EQ(plugin_host::RunHostReportCommand({"--junit=" + junit, report}), 3);
   const std::string missing = Contents(junit);
+  // A host stopped by its time-out before the checker wrote anything is among the causes named.
   EXPECT_NE(missing.find("name=\"host.report\" time=\"0.000\">\n      <failure message=\"cannot "
                          "open the report &apos;host_report_test-report.json&apos;: the host did "
-                         "not load the host checker"),
+                         "not load the host checker, ended (or was stopped) before the checker "
+                         "wrote its report, or the checker could not write it there"),
             std::string::npos)
       << missing;
   std::remove(junit.c_str());
