@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "sort_service/exchange_sort_kernels.h"
 #include "test_support/exchange_sort_reference.h"
 
@@ -53,24 +54,6 @@ bool TimeBlock(Sort sort, InstructionSet instructionSet, const testing::Values& 
   }
   *nanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / sorts;
   return values == sorted;
-}
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-std::vector<std::int64_t> ParseSizes(const char* text) {
-  std::vector<std::int64_t> sizes;
-  for (const char* at = text; *at != 0;) {
-    char* end = nullptr;
-    const long long size = std::strtoll(at, &end, 10);
-    if (end == at || size < 0 || size > INT32_MAX) return {};
-    sizes.push_back(size);
-    at = *end == ',' ? end + 1 : end;
-    if (*end != ',' && *end != 0) return {};
-  }
-  return sizes;
 }
 
 // Whether `name` is one of the comma-separated names in `names`; every name when `names` is empty.

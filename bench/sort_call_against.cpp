@@ -20,6 +20,7 @@
 
 #include "bench/hosted_call.h"
 #include "bench/hosted_sort.h"
+#include "bench/side_by_side.h"
 #include "hosting/plugin_library.h"
 #include "test_support/exchange_sort_reference.h"
 
@@ -43,24 +44,6 @@ bool TimeBlock(const hosted_call::Sorter& hosted, const testing::Values& input,
   }
   *nanoseconds = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
   return values == sorted;
-}
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-std::vector<std::int64_t> ParseSizes(const char* text) {
-  std::vector<std::int64_t> sizes;
-  for (const char* at = text; *at != 0;) {
-    char* end = nullptr;
-    const long long size = std::strtoll(at, &end, 10);
-    if (end == at || size < 0 || size > INT32_MAX) return {};
-    sizes.push_back(size);
-    at = *end == ',' ? end + 1 : end;
-    if (*end != ',' && *end != 0) return {};
-  }
-  return sizes;
 }
 
 // The four hosts, in this order: the other commit's with a log and without, this tree's likewise.
